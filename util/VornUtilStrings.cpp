@@ -1,0 +1,3 @@
+#include "util/VornUtilStrings.h"
+
+std::string VornStr(const std::string& s) { return s; }

@@ -1,0 +1,274 @@
+#include "engine/VornETQClass.h"
+
+#include <stdexcept>
+
+#include "util/VornUtilMath.h"
+#include "util/VornUtilStrings.h"
+
+// ---- TVornETQCor ------------------------------------------------------------------------------
+
+void TVornETQCor::SetColor(uint32_t AValue) {
+    fColor = AValue;
+    fR = static_cast<uint8_t>(AValue & 0xFF);
+    fG = static_cast<uint8_t>((AValue >> 8) & 0xFF);
+    fB = static_cast<uint8_t>((AValue >> 16) & 0xFF);
+}
+
+void TVornETQCor::SetR(uint8_t AValue) {
+    fR = AValue;
+    RecomputeColor();
+}
+
+void TVornETQCor::SetG(uint8_t AValue) {
+    fG = AValue;
+    RecomputeColor();
+}
+
+void TVornETQCor::SetB(uint8_t AValue) {
+    fB = AValue;
+    RecomputeColor();
+}
+
+void TVornETQCor::Clear() {
+    SetColor(0);
+    fOpacidade = 0;
+}
+
+// ---- Unit conversion --------------------------------------------------------------------------
+
+double ConverterUnidade(TVornETQUnidade UnidadeEntrada, double ValorEntrada, TVornETQUnidade UnidadeSaida,
+                        TVornETQDPI DPI) {
+    if (UnidadeEntrada == UnidadeSaida) return ValorEntrada;
+
+    const double D = DPI == dpi300 ? 300.0 : DPI == dpi600 ? 600.0 : 203.0; // dots per inch
+    const double M = D / 2.54 / 10.0;                                       // dots per millimetre
+    const double V = ValorEntrada;
+
+    // Each pair is written out on its own so that a value lands exactly where the direct formula
+    // puts it (150 dots at 300 dpi are exactly half an inch, and round to 0).
+    switch (UnidadeEntrada) {
+    case etqMilimetros:
+        switch (UnidadeSaida) {
+        case etqPolegadas:
+            return V / 10.0 / 2.54;
+        case etqDots:
+            return V * M;
+        case etqDecimoDeMilimetros:
+            return V * 10.0;
+        default:
+            break;
+        }
+        break;
+    case etqPolegadas:
+        switch (UnidadeSaida) {
+        case etqMilimetros:
+            return V * 10.0 * 2.54;
+        case etqDots:
+            return V * D;
+        case etqDecimoDeMilimetros:
+            return V * 100.0 * 2.54;
+        default:
+            break;
+        }
+        break;
+    case etqDots:
+        switch (UnidadeSaida) {
+        case etqMilimetros:
+            return V / M;
+        case etqPolegadas:
+            return V / D;
+        case etqDecimoDeMilimetros:
+            return V / M * 10.0;
+        default:
+            break;
+        }
+        break;
+    case etqDecimoDeMilimetros:
+        switch (UnidadeSaida) {
+        case etqMilimetros:
+            return V / 10.0;
+        case etqPolegadas:
+            return V / 100.0 / 2.54;
+        case etqDots:
+            return (V / 10.0) * M;
+        default:
+            break;
+        }
+        break;
+    }
+    throw std::runtime_error("Unidade de medida inválida: " + std::to_string(int(UnidadeEntrada)) + " para " +
+                             std::to_string(int(UnidadeSaida)));
+}
+
+// ---- TVornETQClass ----------------------------------------------------------------------------
+
+TVornETQClass::TVornETQClass(TVornETQ* AOwner) : fpOwner(AOwner) {
+    if (!AOwner) throw std::runtime_error(VornStr("Essa Classe deve ser instanciada por TVornETQ"));
+    fCorFrente.SetColor(0x000000);
+    fCorFrente.SetOpacidade(255);
+    fCorFundo.SetColor(0xFFFFFF);
+    fCorFundo.SetOpacidade(0);
+}
+
+int32_t TVornETQClass::ConverterUnidade(TVornETQUnidade UnidadeSaida, int32_t AValue) {
+    if (UnidadeSaida == fUnidade) return AValue;
+    return RoundHalfEvenInt32(::ConverterUnidade(fUnidade, AValue, UnidadeSaida, fDPI));
+}
+
+std::string TVornETQClass::ComandoAbertura() {
+    return {};
+}
+std::string TVornETQClass::ComandoBackFeed() {
+    return {};
+}
+std::string TVornETQClass::ComandoDeteccao() {
+    return {};
+}
+std::string TVornETQClass::ComandoGuilhotina() {
+    return {};
+}
+std::string TVornETQClass::ComandoDimensoes() {
+    return {};
+}
+std::string TVornETQClass::ComandoUnidade() {
+    return {};
+}
+std::string TVornETQClass::ComandoTemperatura() {
+    return {};
+}
+std::string TVornETQClass::ComandoPaginaDeCodigo() {
+    return {};
+}
+std::string TVornETQClass::ComandoResolucao() {
+    return {};
+}
+std::string TVornETQClass::ComandoOrigemCoordenadas() {
+    return {};
+}
+std::string TVornETQClass::ComandoVelocidade() {
+    return {};
+}
+
+std::string TVornETQClass::ConverterQRCodeErrorLevel(int32_t aErrorLevel) {
+    switch (aErrorLevel) {
+    case 1:
+        return "M";
+    case 2:
+        return "Q";
+    case 3:
+        return "H";
+    default:
+        return "L";
+    }
+}
+
+std::string TVornETQClass::TratarComandoAntesDeEnviar(const std::string& aCmd) {
+    return ChangeLineBreak(aCmd, "\n");
+}
+
+std::string TVornETQClass::ComandoLimparMemoria() {
+    return {};
+}
+
+std::string TVornETQClass::ComandoCopias(int32_t NumCopias) {
+    VerificarLimiteCopias(NumCopias);
+    return {};
+}
+
+std::string TVornETQClass::ComandoImprimir() {
+    return {};
+}
+std::string TVornETQClass::ComandoAvancarEtiqueta(int32_t) {
+    return {};
+}
+
+std::string TVornETQClass::ComandosIniciarEtiqueta() {
+    std::string r;
+    AdicionarComandos(ComandoBackFeed(), r);
+    AdicionarComandos(ComandoAbertura(), r);
+    AdicionarComandos(ComandoDeteccao(), r);
+    AdicionarComandos(ComandoGuilhotina(), r);
+    AdicionarComandos(ComandoDimensoes(), r);
+    AdicionarComandos(ComandoUnidade(), r);
+    if (fLimparMemoria) AdicionarComandos(ComandoLimparMemoria(), r);
+    AdicionarComandos(ComandoTemperatura(), r);
+    AdicionarComandos(ComandoResolucao(), r);
+    AdicionarComandos(ComandoOrigemCoordenadas(), r);
+    AdicionarComandos(ComandoVelocidade(), r);
+    if (fPaginaDeCodigo != pceNone) AdicionarComandos(ComandoPaginaDeCodigo(), r);
+    return r;
+}
+
+std::string TVornETQClass::ComandosFinalizarEtiqueta(int32_t NumCopias, int32_t aAvancoEtq) {
+    if (NumCopias <= 0) NumCopias = 1;
+    if (aAvancoEtq <= 0) aAvancoEtq = fAvanco;
+    std::string r;
+    AdicionarComandos(ComandoCopias(NumCopias), r);
+    AdicionarComandos(ComandoImprimir(), r);
+    AdicionarComandos(ComandoAvancarEtiqueta(aAvancoEtq), r);
+    return r;
+}
+
+std::string TVornETQClass::ComandoImprimirTexto(TVornETQOrientacao, const std::string&, int32_t, int32_t,
+                                                int32_t, int32_t, const std::string&, int32_t, bool) {
+    ErroNaoImplementado("ComandoImprimirTexto");
+}
+
+std::string TVornETQClass::ConverterTipoBarras(TVornTipoCodBarra TipoBarras) {
+    return std::to_string(static_cast<int>(TipoBarras));
+}
+
+std::string TVornETQClass::ComandoImprimirBarras(TVornETQOrientacao, const std::string&, int32_t, int32_t,
+                                                 int32_t, int32_t, const std::string&, int32_t,
+                                                 TVornETQBarraExibeCodigo) {
+    ErroNaoImplementado("ComandoImprimirBarras");
+}
+
+std::string TVornETQClass::ComandoImprimirQRCode(int32_t, int32_t, const std::string&, int32_t, int32_t,
+                                                 int32_t) {
+    ErroNaoImplementado("ComandoImprimirQRCode");
+}
+
+std::string TVornETQClass::ComandoImprimirLinha(int32_t, int32_t, int32_t, int32_t) {
+    ErroNaoImplementado("ComandoImprimirLinha");
+}
+
+std::string TVornETQClass::ComandoImprimirCaixa(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                                int32_t) {
+    ErroNaoImplementado("ComandoImprimirCaixa");
+}
+
+std::string TVornETQClass::ComandoImprimirImagem(int32_t, int32_t, int32_t, const std::string&) {
+    ErroNaoImplementado("ComandoImprimirImagem");
+}
+
+std::string TVornETQClass::ComandoCarregarImagem(std::istream&, std::string&, bool, const std::string&) {
+    ErroNaoImplementado("ComandoCarregarImagem");
+}
+
+std::string TVornETQClass::ComandoApagarImagem(const std::string&) {
+    ErroNaoImplementado("ComandoApagarImagem");
+}
+
+std::string TVornETQClass::ComandoGravaRFIDHexaDecimal(const std::string&) {
+    ErroNaoImplementado("ComandoGravaRFIDHexaDecimal");
+}
+
+std::string TVornETQClass::ComandoGravaRFIDASCII(const std::string&) {
+    ErroNaoImplementado("ComandoGravaRFIDASCII");
+}
+
+void TVornETQClass::ErroNaoImplementado(const std::string& aNomeMetodo) const {
+    throw std::runtime_error(VornStr("Metodo: " + aNomeMetodo + " não implementada em: " + fpModeloStr));
+}
+
+void TVornETQClass::AdicionarComandos(const std::string& ACmd, std::string& ACmdList) {
+    if (ACmd.empty()) return;
+    if (!ACmdList.empty()) ACmdList += "\r\n";
+    ACmdList += ACmd;
+}
+
+void TVornETQClass::VerificarLimiteCopias(int32_t NumCopias) const {
+    if (NumCopias < 1 || NumCopias > fpLimiteCopias)
+        throw std::runtime_error(VornStr("NumCopias deve ser de 1 a " + std::to_string(fpLimiteCopias)));
+}

@@ -1,0 +1,219 @@
+#pragma once
+// The base of the printer-language writers. A writer turns one request of the label printer
+// component into the command text of one printer language; it never talks to the device and keeps
+// no job state beyond its settings, colours and label dimensions.
+//
+// The base is a usable writer in its own right (the component holds it while no model is chosen):
+// it emits no setting commands and fails every drawing operation as not implemented.
+//
+// Command texts ("bytes" below) are byte strings, one byte per character in the printer's code
+// page; every other string is UTF-8 text.
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+#include "device/VornDeviceTypes.h"
+#include "engine/VornETQTypes.h"
+
+class TVornETQ;
+
+// A colour with opacity. Color holds red in bits 0-7, green in bits 8-15, blue in bits 16-23.
+class TVornETQCor {
+public:
+    TVornETQCor() { Clear(); }
+
+    uint32_t Color() const { return fColor; }
+    // Stores the number and takes R, G and B from its bytes 0, 1 and 2 (byte 3 stays in Color only).
+    void SetColor(uint32_t AValue);
+    uint8_t R() const { return fR; }
+    uint8_t G() const { return fG; }
+    uint8_t B() const { return fB; }
+    // Each stores its component and recomputes Color as B * 65536 + G * 256 + R.
+    void SetR(uint8_t AValue);
+    void SetG(uint8_t AValue);
+    void SetB(uint8_t AValue);
+    uint8_t Opacidade() const { return fOpacidade; }
+    void SetOpacidade(uint8_t AValue) { fOpacidade = AValue; }
+
+    // Black, transparent.
+    void Clear();
+
+private:
+    void RecomputeColor() { fColor = uint32_t(fB) * 65536u + uint32_t(fG) * 256u + uint32_t(fR); }
+
+    uint8_t fB = 0;
+    uint32_t fColor = 0;
+    uint8_t fG = 0;
+    uint8_t fOpacidade = 0;
+    uint8_t fR = 0;
+};
+
+// Label dimensions in the component's unit; -1 means not set (writers emit only values above 0).
+class TVornETQDimensoes {
+public:
+    TVornETQDimensoes() { Clear(); }
+
+    int32_t Altura() const { return fAltura; }
+    void SetAltura(int32_t v) { fAltura = v; }
+    int32_t EspacoEsquerda() const { return fEspacoEsquerda; }
+    void SetEspacoEsquerda(int32_t v) { fEspacoEsquerda = v; }
+    int32_t EspacoEntreEtiquetas() const { return fEspacoEntreEtiquetas; }
+    void SetEspacoEntreEtiquetas(int32_t v) { fEspacoEntreEtiquetas = v; }
+    int32_t Largura() const { return fLargura; }
+    void SetLargura(int32_t v) { fLargura = v; }
+
+    void Clear() { fAltura = fEspacoEsquerda = fEspacoEntreEtiquetas = fLargura = -1; }
+
+private:
+    int32_t fAltura = -1;
+    int32_t fEspacoEsquerda = -1;
+    int32_t fEspacoEntreEtiquetas = -1;
+    int32_t fLargura = -1;
+};
+
+// Converts ValorEntrada from UnidadeEntrada to UnidadeSaida at the resolution DPI (203 dots per inch
+// for dpi203 and any value outside the enumeration), unrounded. Equal units return the value
+// unchanged. A tenth of a millimetre is 0.1 mm, in both directions.
+double ConverterUnidade(TVornETQUnidade UnidadeEntrada, double ValorEntrada, TVornETQUnidade UnidadeSaida,
+                        TVornETQDPI DPI);
+
+class TVornETQClass {
+public:
+    // Fails with "Essa Classe deve ser instanciada por TVornETQ" when AOwner is null.
+    explicit TVornETQClass(TVornETQ* AOwner);
+    TVornETQClass(const TVornETQClass&) = delete;
+    TVornETQClass& operator=(const TVornETQClass&) = delete;
+
+    // ---- The virtual operations, in their fixed order. ----
+
+    // AValue from Unidade to UnidadeSaida at DPI, rounded half to even; unchanged when the units are
+    // equal.
+    virtual int32_t ConverterUnidade(TVornETQUnidade UnidadeSaida, int32_t AValue);
+    virtual std::string ComandoAbertura();
+    virtual std::string ComandoBackFeed();
+    virtual std::string ComandoDeteccao();
+    virtual std::string ComandoGuilhotina();
+    virtual std::string ComandoDimensoes();
+    virtual std::string ComandoUnidade();
+    virtual std::string ComandoTemperatura();
+    virtual std::string ComandoPaginaDeCodigo();
+    virtual std::string ComandoResolucao();
+    virtual std::string ComandoOrigemCoordenadas();
+    virtual std::string ComandoVelocidade();
+    // 1 gives "M", 2 "Q", 3 "H", anything else "L".
+    virtual std::string ConverterQRCodeErrorLevel(int32_t aErrorLevel);
+    // Post-processing of a whole job: every line break becomes one LF (ChangeLineBreak).
+    virtual std::string TratarComandoAntesDeEnviar(const std::string& aCmd);
+    virtual std::string ComandoLimparMemoria();
+    // Checks the copies limit; writers call this base before building their own text.
+    virtual std::string ComandoCopias(int32_t NumCopias);
+    virtual std::string ComandoImprimir();
+    virtual std::string ComandoAvancarEtiqueta(int32_t aAvancoEtq);
+    // The opening text of a label: back-feed, opening, detection, cutter, dimensions, unit, memory
+    // clear (when LimparMemoria), temperature, resolution, origin, speed, code page (when one is
+    // set); empty pieces skipped, CR LF between the others.
+    virtual std::string ComandosIniciarEtiqueta();
+    // The closing text of a label: copies (0 or less become 1), print, advance (0 or less becomes
+    // Avanco).
+    virtual std::string ComandosFinalizarEtiqueta(int32_t NumCopias, int32_t aAvancoEtq);
+    // aTexto is already encoded for the printer's code page (bytes).
+    virtual std::string ComandoImprimirTexto(TVornETQOrientacao aOrientacao, const std::string& aFonte,
+                                             int32_t aMultHorizontal, int32_t aMultVertical,
+                                             int32_t aVertical, int32_t aHorizontal,
+                                             const std::string& aTexto, int32_t aSubFonte,
+                                             bool aImprimirReverso);
+    // The language's code of a bar code kind; empty when the language lacks it. The base gives the
+    // ordinal in decimal.
+    virtual std::string ConverterTipoBarras(TVornTipoCodBarra TipoBarras);
+    virtual std::string ComandoImprimirBarras(TVornETQOrientacao aOrientacao, const std::string& aTipoBarras,
+                                              int32_t aBarraLarga, int32_t aBarraFina, int32_t aVertical,
+                                              int32_t aHorizontal, const std::string& aTexto,
+                                              int32_t aAlturaBarras, TVornETQBarraExibeCodigo aExibeCodigo);
+    virtual std::string ComandoImprimirQRCode(int32_t aVertical, int32_t aHorizontal,
+                                              const std::string& aTexto, int32_t aLarguraModulo,
+                                              int32_t aErrorLevel, int32_t aTipo);
+    virtual std::string ComandoImprimirLinha(int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
+                                             int32_t aAltura);
+    virtual std::string ComandoImprimirCaixa(int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
+                                             int32_t aAltura, int32_t aEspVertical, int32_t aEspHorizontal,
+                                             int32_t aCanto);
+    virtual std::string ComandoImprimirImagem(int32_t aMultImagem, int32_t aVertical, int32_t aHorizontal,
+                                              const std::string& aNomeImagem);
+    // May replace aNomeImagem (writers normalise image names). aTipo is the image kind as given,
+    // for example a file extension with its dot.
+    virtual std::string ComandoCarregarImagem(std::istream& aStream, std::string& aNomeImagem, bool aFlipped,
+                                              const std::string& aTipo);
+    // Returns text (UTF-8); the component narrows it to bytes.
+    virtual std::string ComandoApagarImagem(const std::string& NomeImagem);
+    virtual std::string ComandoGravaRFIDHexaDecimal(const std::string& aValue);
+    virtual std::string ComandoGravaRFIDASCII(const std::string& aValue);
+
+    virtual ~TVornETQClass() = default;
+
+    // ---- Helpers for the writers. ----
+
+    // Fails with "Metodo: " + aNomeMetodo + " não implementada em: " + ModeloStr.
+    [[noreturn]] void ErroNaoImplementado(const std::string& aNomeMetodo) const;
+    // Appends ACmd to ACmdList, with CR LF between when ACmdList was not empty; an empty ACmd adds
+    // nothing.
+    static void AdicionarComandos(const std::string& ACmd, std::string& ACmdList);
+    // Fails with "NumCopias deve ser de 1 a " + the limit when NumCopias is outside 1..limit.
+    void VerificarLimiteCopias(int32_t NumCopias) const;
+
+    // ---- Settings. ----
+
+    const std::string& ModeloStr() const { return fpModeloStr; }
+    int32_t LimiteCopias() const { return fpLimiteCopias; }
+    TVornETQ* Owner() const { return fpOwner; }
+
+    TVornETQPaginaCodigo PaginaDeCodigo() const { return fPaginaDeCodigo; }
+    void SetPaginaDeCodigo(TVornETQPaginaCodigo v) { fPaginaDeCodigo = v; }
+    int32_t Temperatura() const { return fTemperatura; }
+    void SetTemperatura(int32_t v) { fTemperatura = v; }
+    int32_t Velocidade() const { return fVelocidade; }
+    void SetVelocidade(int32_t v) { fVelocidade = v; }
+    TVornETQBackFeed BackFeed() const { return fBackFeed; }
+    void SetBackFeed(TVornETQBackFeed v) { fBackFeed = v; }
+    bool LimparMemoria() const { return fLimparMemoria; }
+    void SetLimparMemoria(bool v) { fLimparMemoria = v; }
+    TVornETQUnidade Unidade() const { return fUnidade; }
+    void SetUnidade(TVornETQUnidade v) { fUnidade = v; }
+    TVornETQOrigem Origem() const { return fOrigem; }
+    void SetOrigem(TVornETQOrigem v) { fOrigem = v; }
+    int32_t Avanco() const { return fAvanco; }
+    void SetAvanco(int32_t v) { fAvanco = v; }
+    bool Guilhotina() const { return fGuilhotina; }
+    void SetGuilhotina(bool v) { fGuilhotina = v; }
+    TVornETQDPI DPI() const { return fDPI; }
+    void SetDPI(TVornETQDPI v) { fDPI = v; }
+    TVornETQDeteccaoEtiqueta DeteccaoEtiqueta() const { return fDeteccaoEtiqueta; }
+    void SetDeteccaoEtiqueta(TVornETQDeteccaoEtiqueta v) { fDeteccaoEtiqueta = v; }
+
+    TVornETQCor& CorFrente() { return fCorFrente; }
+    const TVornETQCor& CorFrente() const { return fCorFrente; }
+    TVornETQCor& CorFundo() { return fCorFundo; }
+    const TVornETQCor& CorFundo() const { return fCorFundo; }
+    TVornETQDimensoes& Dimensoes() { return fDimensoes; }
+    const TVornETQDimensoes& Dimensoes() const { return fDimensoes; }
+
+protected:
+    bool fLimparMemoria = true;
+    TVornETQOrigem fOrigem = ogNone;
+    TVornETQDeteccaoEtiqueta fDeteccaoEtiqueta = mdeGap;
+    TVornETQBackFeed fBackFeed = bfNone;
+    bool fGuilhotina = false;
+    TVornETQPaginaCodigo fPaginaDeCodigo = pceNone;
+    TVornETQUnidade fUnidade = etqDecimoDeMilimetros;
+    int32_t fTemperatura = 10;
+    int32_t fVelocidade = -1;
+    TVornETQDPI fDPI = dpi203;
+    int32_t fAvanco = 0;
+    TVornETQCor fCorFrente;
+    TVornETQCor fCorFundo;
+    TVornETQDimensoes fDimensoes;
+    // Writers set these two (and, where their language needs it, fUnidade) in their constructor.
+    std::string fpModeloStr = "Não Definida";
+    TVornETQ* fpOwner;
+    int32_t fpLimiteCopias = 999;
+};

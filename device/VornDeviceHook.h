@@ -1,0 +1,40 @@
+#pragma once
+// Hook transport (port texts beginning with "DLL"): the host delivers the bytes through callbacks.
+//
+// Only the callbacks are kept yet: activation and sending fail with a clear message.
+
+#include <functional>
+#include <string>
+
+#include "device/VornDeviceClass.h"
+
+using TVornDeviceHookAtivar = std::function<void(const std::string& APort, const std::string& Params)>;
+using TVornDeviceHookDesativar = std::function<void(const std::string& APort)>;
+// cmd is a byte string.
+using TVornDeviceHookEnviaString = std::function<void(const std::string& cmd)>;
+// The callback writes what it read into Retorno.
+using TVornDeviceHookLeString = std::function<void(int NumBytes, int ATimeOut, std::string& Retorno)>;
+
+class TVornDeviceHook : public TVornDeviceClass {
+public:
+    explicit TVornDeviceHook(TVornDevice* AOwner);
+    std::string_view ClassName() const override { return "TVornDeviceHook"; }
+
+    void Conectar(const std::string& APorta, int ATimeOutMilissegundos) override;
+    void EnviaString(const std::string& AString) override;
+
+    const TVornDeviceHookAtivar& HookAtivar() const { return fHookAtivar; }
+    void SetHookAtivar(TVornDeviceHookAtivar AValue) { fHookAtivar = std::move(AValue); }
+    const TVornDeviceHookDesativar& HookDesativar() const { return fHookDesativar; }
+    void SetHookDesativar(TVornDeviceHookDesativar AValue) { fHookDesativar = std::move(AValue); }
+    const TVornDeviceHookEnviaString& HookEnviaString() const { return fHookEnviaString; }
+    void SetHookEnviaString(TVornDeviceHookEnviaString AValue) { fHookEnviaString = std::move(AValue); }
+    const TVornDeviceHookLeString& HookLeString() const { return fHookLeString; }
+    void SetHookLeString(TVornDeviceHookLeString AValue) { fHookLeString = std::move(AValue); }
+
+private:
+    TVornDeviceHookAtivar fHookAtivar;
+    TVornDeviceHookDesativar fHookDesativar;
+    TVornDeviceHookEnviaString fHookEnviaString;
+    TVornDeviceHookLeString fHookLeString;
+};

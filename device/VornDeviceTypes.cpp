@@ -9,15 +9,15 @@ template <size_t N> std::string_view pick(const std::array<std::string_view, N>&
 } // namespace
 
 std::string_view EnumName(TVornDeviceType v) {
-    static constexpr std::array<std::string_view, 9> n{"dtNenhum",   "dtFile", "dtSerial",
-                                                       "dtParallel", "dtTCP",  "dtRawPrinter",
-                                                       "dtHook",     "dtUSB",  "dtBlueTooth"};
+    static constexpr std::array<std::string_view, 9> n{"dtNenhum", "dtFile",       "dtSerial",
+                                                       "dtParallel", "dtTCP",     "dtRawPrinter",
+                                                       "dtHook",   "dtUSB",       "dtBlueTooth"};
     return pick(n, v);
 }
 
 std::string_view EnumName(TVornTipoCodBarra v) {
     static constexpr std::array<std::string_view, 11> n{
-        "barEAN13",  "barEAN8", "barSTANDARD", "barINTERLEAVED", "barCODE128", "barCODE39",
+        "barEAN13", "barEAN8",  "barSTANDARD", "barINTERLEAVED", "barCODE128", "barCODE39",
         "barCODE93", "barUPCA", "barCODABAR",  "barMSI",         "barCODE11"};
     return pick(n, v);
 }

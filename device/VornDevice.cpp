@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "device/VornDeviceText.h"
+#include "util/VornUtilBase.h"
 
 using namespace vorn_device;
 
@@ -198,7 +199,8 @@ void TVornDevice::SetArqLOG(const std::string& AValue) {
 
 void TVornDevice::GravaLog(const std::string& AString, bool Traduz) const {
     if (fsArqLOG.empty()) return;
-    WriteLog(fsArqLOG, "-- " + VornLogTimeStamp() + " " + (Traduz ? TranslateUnprintable(AString) : AString));
+    WriteLog(fsArqLOG, "-- " + FormatarDataHora("dd/mm hh:nn:ss:zzz") + " " +
+                           (Traduz ? TranslateUnprintable(AString) : AString));
 }
 
 void TVornDevice::SetParamsString(const std::string& AValue) {
@@ -282,19 +284,19 @@ void TVornDevice::Eject() {
     fsPosImp.X = 0;
 }
 
-void TVornDevice::AcharPortasSeriais(std::vector<std::string>& AStringList, int UltimaPorta) {
+void TVornDevice::AcharPortasSeriais(TVornStringList& AStringList, int UltimaPorta) {
     fsSerial->AcharPortasSeriais(AStringList, UltimaPorta);
 }
 
-void TVornDevice::AcharPortasRAW(std::vector<std::string>& AStringList) {
+void TVornDevice::AcharPortasRAW(TVornStringList& AStringList) {
     fsRaw->AcharPortasRAW(AStringList);
 }
 
-void TVornDevice::AcharPortasUSB(std::vector<std::string>& AStringList) {
+void TVornDevice::AcharPortasUSB(TVornStringList& AStringList) {
     fsUSB->AcharPortasUSB(AStringList);
 }
 
-void TVornDevice::AcharPortasBlueTooth(std::vector<std::string>& AStringList, bool TodasPortas) {
+void TVornDevice::AcharPortasBlueTooth(TVornStringList& AStringList, bool TodasPortas) {
     fsBlueTooth->AcharPortasBlueTooth(AStringList, TodasPortas);
 }
 

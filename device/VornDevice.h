@@ -37,6 +37,7 @@
 #include "device/VornDeviceTCP.h"
 #include "device/VornDeviceTypes.h"
 #include "device/VornDeviceWinUSB.h"
+#include "util/VornUtilBase.h"
 
 // Print position of ImprimePos: X is the line, Y the column.
 struct TVornPoint {
@@ -169,10 +170,10 @@ public:
     bool IsRawPort() const { return fsDeviceType == dtRawPrinter; }
 
     // Port discovery: each appends port texts to the caller's list.
-    void AcharPortasSeriais(std::vector<std::string>& AStringList, int UltimaPorta = 64);
-    void AcharPortasRAW(std::vector<std::string>& AStringList);
-    void AcharPortasUSB(std::vector<std::string>& AStringList);
-    void AcharPortasBlueTooth(std::vector<std::string>& AStringList, bool TodasPortas = false);
+    void AcharPortasSeriais(TVornStringList& AStringList, int UltimaPorta = 64);
+    void AcharPortasRAW(TVornStringList& AStringList);
+    void AcharPortasUSB(TVornStringList& AStringList);
+    void AcharPortasBlueTooth(TVornStringList& AStringList, bool TodasPortas = false);
 
     // Both in-out: the kind and printer language of the USB device behind a serial or USB port.
     void DetectarTipoEProtocoloDispositivoUSB(TVornUSBHardwareType& TipoHardware, int& ProtocoloVorn);

@@ -13,6 +13,6 @@ void TVornDeviceBlueTooth::EnviaString(const std::string&) {
     DoException(std::runtime_error("Transporte TVornDeviceBlueTooth não implementado nesta versão"));
 }
 
-void TVornDeviceBlueTooth::AcharPortasBlueTooth(std::vector<std::string>&, bool) {
+void TVornDeviceBlueTooth::AcharPortasBlueTooth(TVornStringList&, bool) {
     GravaLog("AcharPortasBlueTooth");
 }

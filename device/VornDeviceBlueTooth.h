@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/VornDeviceClass.h"
+#include "util/VornUtilBase.h"
 
 class TVornDeviceBlueTooth : public TVornDeviceClass {
 public:
@@ -20,7 +21,7 @@ public:
     void EnviaString(const std::string& AString) override;
 
     // Appends "BTH:" + name of the paired devices, only printers unless TodasPortas.
-    void AcharPortasBlueTooth(std::vector<std::string>& AStringList, bool TodasPortas);
+    void AcharPortasBlueTooth(TVornStringList& AStringList, bool TodasPortas);
 
 private:
     int fTimeOut = 5000;

@@ -41,7 +41,7 @@ int TVornDeviceRaw::GetLabelPrinterIndex(const std::string& APrinterName) {
     return -1;
 }
 
-void TVornDeviceRaw::AcharPortasRAW(std::vector<std::string>& AStringList) {
+void TVornDeviceRaw::AcharPortasRAW(TVornStringList& AStringList) {
     for (const std::string& nome : fLista->Impressoras())
-        AStringList.push_back("RAW:" + nome);
+        AStringList.Add("RAW:" + nome);
 }

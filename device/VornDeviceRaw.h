@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device/VornDeviceClass.h"
+#include "util/VornUtilBase.h"
 
 // The spooler's printer list.
 class TVornListaImpressoras {
@@ -39,7 +40,7 @@ public:
     // Index of APrinterName in the printer list, names compared without regard to case; -1 when absent.
     int GetLabelPrinterIndex(const std::string& APrinterName);
     // Appends "RAW:" + name for every printer, in the list's order.
-    void AcharPortasRAW(std::vector<std::string>& AStringList);
+    void AcharPortasRAW(TVornStringList& AStringList);
 
 private:
     std::unique_ptr<TVornListaImpressoras> fLista;

@@ -255,6 +255,6 @@ void TVornDeviceSerial::SetParamsString(const std::string& AValue) {
     if (auto v = ParseInt(ValorChave(L, "SENDBYTESINTERVAL"))) dev.SetSendBytesInterval(*v);
 }
 
-void TVornDeviceSerial::AcharPortasSeriais(std::vector<std::string>&, int UltimaPorta) {
+void TVornDeviceSerial::AcharPortasSeriais(TVornStringList&, int UltimaPorta) {
     GravaLog("AcharPortasSeriais(" + std::to_string(UltimaPorta) + ")");
 }

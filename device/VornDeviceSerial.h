@@ -16,6 +16,7 @@
 
 #include "device/VornDeviceClass.h"
 #include "device/VornDeviceTypes.h"
+#include "util/VornUtilBase.h"
 
 // Status callback of the serial port (reason code and value text).
 using TVornHookSerialStatus = std::function<void(int Reason, const std::string& Value)>;
@@ -69,7 +70,7 @@ public:
     void SetParamsString(const std::string& AValue);
 
     // Appends "COMn" for every usable port up to UltimaPorta.
-    void AcharPortasSeriais(std::vector<std::string>& AStringList, int UltimaPorta);
+    void AcharPortasSeriais(TVornStringList& AStringList, int UltimaPorta);
 
 private:
     bool fHardFlow = false;

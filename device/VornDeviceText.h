@@ -2,10 +2,11 @@
 // Small text routines of the device layer (ASCII upper case, blanks, integers), kept inline.
 
 #include <cctype>
-#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "util/VornUtilMath.h"
 
 namespace vorn_device {
 
@@ -47,11 +48,7 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 // A whole decimal integer with an optional sign that fits 32 bits; nothing otherwise.
 inline std::optional<int> ParseInt(std::string_view s) {
-    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-    int v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-    return v;
+    return TryStrToInt(s);
 }
 
 } // namespace vorn_device

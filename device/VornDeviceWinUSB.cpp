@@ -13,7 +13,7 @@ void TVornDeviceWinUSB::EnviaString(const std::string&) {
     DoException(std::runtime_error("Transporte TVornDeviceWinUSB não implementado nesta versão"));
 }
 
-void TVornDeviceWinUSB::AcharPortasUSB(std::vector<std::string>&) {
+void TVornDeviceWinUSB::AcharPortasUSB(TVornStringList&) {
     GravaLog("AcharPortasUSB");
     fAPI.FindUSBPrinters();
 }

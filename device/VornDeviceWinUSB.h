@@ -9,6 +9,7 @@
 
 #include "device/VornDeviceClass.h"
 #include "device/VornWinUSBDevice.h"
+#include "util/VornUtilBase.h"
 
 class TVornDeviceWinUSB : public TVornDeviceClass {
 public:
@@ -23,7 +24,7 @@ public:
     TVornUSBWinDeviceAPI& WinUSB() { return fAPI; }
 
     // Appends "USB:" + device name for every USB printer found.
-    void AcharPortasUSB(std::vector<std::string>& AStringList);
+    void AcharPortasUSB(TVornStringList& AStringList);
     // Looks for the device behind APorta; when found, sets TipoHardware and ProtocoloVorn (and may
     // switch the front's port to the serial port the device carries). Otherwise changes nothing.
     void DetectarTipoEProtocoloDispositivoUSB(const std::string& APorta, TVornUSBHardwareType& TipoHardware,

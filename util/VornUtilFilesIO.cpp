@@ -1,7 +1,6 @@
 #include "util/VornUtilFilesIO.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cxxabi.h>
 #include <filesystem>
@@ -123,19 +122,6 @@ std::string GetLastErrorAsHexaStr(int WinErro) {
     const unsigned code = static_cast<unsigned>(WinErro == 0 ? errno : WinErro);
     char buf[16];
     std::snprintf(buf, sizeof buf, "%08X", code);
-    return buf;
-}
-
-std::string VornLogTimeStamp() {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t t = system_clock::to_time_t(now);
-    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d/%02d %02d:%02d:%02d:%03d", tm.tm_mday, tm.tm_mon + 1, tm.tm_hour,
-                  tm.tm_min, tm.tm_sec, static_cast<int>(ms));
     return buf;
 }
 

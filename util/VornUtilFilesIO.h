@@ -28,9 +28,6 @@ uint16_t StringCrcCCITT(const std::string& s, uint16_t initial = 0, uint16_t pol
 // An operating-system error code (errno when WinErro is 0) as eight upper-case hexadecimal digits.
 std::string GetLastErrorAsHexaStr(int WinErro = 0);
 
-// The current local time as "dd/mm hh:nn:ss:zzz", the time stamp of the log lines.
-std::string VornLogTimeStamp();
-
 // The dynamic class name of an error ("std::runtime_error", "std::system_error"...), for the logs and
 // for the messages that name the class of the underlying error.
 std::string VornExceptionClassName(const std::exception& e);

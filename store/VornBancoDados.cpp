@@ -1,0 +1,358 @@
+#include "store/VornBancoDados.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlError>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <atomic>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace {
+
+// The connection file's code page: Windows-1252 is Latin-1 except for 0x80-0x9F.
+QString DeWindows1252(const QByteArray& Bytes) {
+    static const char16_t kFaixa80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString Texto;
+    Texto.reserve(Bytes.size());
+    for (char c : Bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        Texto.append(b >= 0x80 && b < 0xA0 ? QChar(kFaixa80[b - 0x80]) : QChar(b));
+    }
+    return Texto;
+}
+
+std::runtime_error Erro(const QString& Mensagem) {
+    return std::runtime_error(Mensagem.toStdString());
+}
+
+// Errors after which the server no longer holds this session: the next statement must reconnect.
+bool ConexaoPerdida(const QSqlError& Erro) {
+    static const QStringList kCodigos = {"2006", "2013", "2055", "1927", "4031"};
+    return kCodigos.contains(Erro.nativeErrorCode());
+}
+
+QString TextoErro(const QSqlError& Erro) {
+    QString Texto = Erro.databaseText().trimmed();
+    if (Texto.isEmpty()) Texto = Erro.driverText().trimmed();
+    if (Texto.isEmpty()) Texto = QStringLiteral("Erro no banco de dados");
+    return Texto;
+}
+
+// The statements, line by line as the store has always run them; "?" marks a bound value.
+const QString kProdutoPorCodigo = QStringLiteral("select * from cadprod where codprod=?");
+
+const QString kProdutoPorBarras =
+    QStringLiteral("select * from cadprod\n"
+                   "left join codbarras on cadprod.codprod = codbarras.codprod\n"
+                   " where (cadprod.ean13=?\n"
+                   " or codbarras.codbarras = ?)\n"
+                   " and cadprod.Excluido='N'\n"
+                   " and cadprod.foradelinha='N'\n"
+                   " LIMIT 1");
+
+const QString kProdutoPorReferencia = QStringLiteral("select * from cadprod where referencia = ?");
+
+const QString kEmpresa = QStringLiteral("select fantasia,cnpj from cadempresa limit 1");
+
+const QString kParametros = QStringLiteral("select * from cadparametos");
+
+// The first row, as the parameters statement reads it (the table's own order).
+const QString kGravarBarrasAtual = QStringLiteral("update cadparametos set BarrasAtual=? limit 1");
+
+const QString kGravarCodigoBarras = QStringLiteral("update cadprod set ean13=?\n"
+                                                   "where codprod=?");
+
+const QString kProdutosPorDescricao = QStringLiteral("select * from cadprod\n"
+                                                     " where descricao like ?\n"
+                                                     "%1\n"
+                                                     " order by descricao");
+const QString kFiltroSemCodigoBarras = QStringLiteral(" and (ean13 is null or ean13='' ) ");
+const QString kFiltroComEstoque = QStringLiteral(" and qtestoque>0 ");
+
+const QString kNotasEntrada =
+    QStringLiteral("select  nfentradas.numtransent, nfentradas.codfornec, nfentradas.dtentrada,\n"
+                   "cadfornec.fornecedor , cadfornec.fantasia, nfentradas.vltotalnf\n"
+                   "from nfentradas,cadfornec\n"
+                   "where nfentradas.codfornec= cadfornec.codfornec\n"
+                   "AND nfentradas.dtentrada BETWEEN ? and ?\n"
+                   "AND (cadfornec.fornecedor LIKE ? OR cadfornec.fantasia LIKE ?)\n"
+                   "ORDER BY nfentradas.dtentrada");
+
+const QString kItensNota = QStringLiteral("select codprod, qtent FROM nfentradasitens \n"
+                                          " where numtransent=?");
+
+const QString kEtiquetasSolicitadas =
+    QStringLiteral("select  cadprod.codprod, cadprod.descricao, cadprod.punit, etiquetas.quantidade , "
+                   "cadprod.ean13\n"
+                   "from etiquetas, cadprod\n"
+                   "where etiquetas.codprod = cadprod.codprod\n"
+                   "and cadprod.descricao <> ''\n"
+                   "and etiquetas.quantidade > 0\n"
+                   "order by 2");
+
+// The period's days as bare eight-digit numbers, year, month and day run together.
+qlonglong DiaComoNumero(const QDate& Dia) {
+    return qlonglong(Dia.year()) * 10000 + Dia.month() * 100 + Dia.day();
+}
+
+} // namespace
+
+QString ArquivoConexaoLocal() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sys.txt"));
+}
+
+QString ArquivoConexaoSistema() {
+    return QStringLiteral("/etc/etiquetas/sys.txt");
+}
+
+QString ArquivoSenhaPadrao() {
+    return QStringLiteral("/etc/etiquetas/senha.cnf");
+}
+
+QString LerServidor(const QString& Arquivo) {
+    QFile f(Arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Erro(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(Arquivo, f.errorString()));
+    QByteArray Linha;
+    char c;
+    while (f.getChar(&c) && c != '\n' && c != '\r')
+        Linha.append(c);
+    return DeWindows1252(Linha);
+}
+
+QString LerSenhaArquivoOpcoes(const QString& Arquivo, QString* Recusado) {
+    if (Recusado) Recusado->clear();
+    struct stat st {};
+    const QByteArray Caminho = QFile::encodeName(Arquivo);
+    if (::stat(Caminho.constData(), &st) != 0) return {};
+    if ((st.st_mode & 077) != 0) {
+        if (Recusado)
+            *Recusado =
+                QStringLiteral("%1 pode ser lido ou alterado por outros usuários (modo %2); use chmod 600")
+                    .arg(Arquivo)
+                    .arg(st.st_mode & 0777, 4, 8, QLatin1Char('0'));
+        return {};
+    }
+    QFile f(Arquivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+
+    // The option file's own rules: [group] lines, key=value with optional blanks around '=', a value
+    // in quotes may hold '#' and backslash escapes, otherwise '#' starts a comment; the last key wins.
+    QString Senha;
+    bool NoCliente = false;
+    while (!f.atEnd()) {
+        const QString Linha = QString::fromUtf8(f.readLine()).trimmed();
+        if (Linha.isEmpty() || Linha.startsWith('#') || Linha.startsWith(';')) continue;
+        if (Linha.startsWith('[')) {
+            NoCliente = Linha.section(']', 0, 0).mid(1).trimmed() == QLatin1String("client");
+            continue;
+        }
+        if (!NoCliente) continue;
+        const qsizetype Igual = Linha.indexOf('=');
+        if (Igual < 0 || Linha.left(Igual).trimmed() != QLatin1String("password")) continue;
+        const QString Valor = Linha.mid(Igual + 1).trimmed();
+        QString Lido;
+        if (!Valor.isEmpty() && (Valor[0] == '"' || Valor[0] == '\'')) {
+            const QChar Aspa = Valor[0];
+            for (qsizetype i = 1; i < Valor.size() && Valor[i] != Aspa; ++i) {
+                if (Valor[i] == '\\' && i + 1 < Valor.size()) {
+                    const QChar e = Valor[++i];
+                    Lido.append(e == 'n' ? QChar('\n') : e == 't' ? QChar('\t') : e == 's' ? QChar(' ') : e);
+                } else {
+                    Lido.append(Valor[i]);
+                }
+            }
+        } else {
+            Lido = Valor.section('#', 0, 0).trimmed();
+        }
+        Senha = Lido;
+    }
+    return Senha;
+}
+
+TVornConfigConexao LerConfigConexao(const QString& ArquivoIni) {
+    TVornConfigConexao Config;
+    QString ArquivoSenha = ArquivoSenhaPadrao();
+    if (QFileInfo::exists(ArquivoIni)) {
+        QSettings Ini(ArquivoIni, QSettings::IniFormat);
+        Ini.beginGroup(QStringLiteral("Conexao"));
+        bool ok = false;
+        const int Porta = Ini.value(QStringLiteral("Porta"), Config.Porta).toInt(&ok);
+        if (ok && Porta > 0 && Porta < 65536) Config.Porta = Porta;
+        Config.Usuario = Ini.value(QStringLiteral("Usuario"), Config.Usuario).toString();
+        Config.Banco = Ini.value(QStringLiteral("Banco"), Config.Banco).toString();
+        Config.SenhaAlternativa =
+            Ini.value(QStringLiteral("SenhaAlternativa"), Config.SenhaAlternativa).toString();
+        ArquivoSenha = Ini.value(QStringLiteral("ArquivoSenha"), ArquivoSenha).toString();
+        if (Ini.contains(QStringLiteral("Senha")))
+            qWarning("%s: the key Senha of [Conexao] is ignored; the first-attempt password comes from "
+                     "ETIQUETAS_SENHA_BANCO or from the option file named by ArquivoSenha",
+                     qUtf8Printable(ArquivoIni));
+    }
+    if (qEnvironmentVariableIsSet("ETIQUETAS_SENHA_BANCO")) {
+        Config.Senha = qEnvironmentVariable("ETIQUETAS_SENHA_BANCO");
+    } else {
+        QString Recusado;
+        Config.Senha = LerSenhaArquivoOpcoes(ArquivoSenha, &Recusado);
+        if (!Recusado.isEmpty()) qWarning("Password file refused: %s", qUtf8Printable(Recusado));
+    }
+    return Config;
+}
+
+TVornBancoDados::TVornBancoDados(TVornConfigConexao Config) : fConfig(std::move(Config)) {
+    static std::atomic<int> Proxima{1};
+    fSenhaAtual = fConfig.Senha;
+    fNomeConexao = QStringLiteral("etiquetas-%1").arg(Proxima++);
+    fDb = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), fNomeConexao);
+}
+
+TVornBancoDados::~TVornBancoDados() {
+    fDb.close();
+    fDb = QSqlDatabase();
+    QSqlDatabase::removeDatabase(fNomeConexao);
+}
+
+void TVornBancoDados::SetConfig(const TVornConfigConexao& Config) {
+    fConfig = Config;
+    fSenhaAtual = fConfig.Senha;
+}
+
+TVornInicioConexao TVornBancoDados::IniciarConexao(const QString& ArquivoLocal,
+                                                   const QString& ArquivoSistema) {
+    const QString Arquivo = QFileInfo::exists(ArquivoLocal) ? ArquivoLocal : ArquivoSistema;
+    if (!QFileInfo::exists(Arquivo)) return icSemArquivo;
+    const QString Servidor = LerServidor(Arquivo);
+
+    Desconectar();
+    fConfig.Servidor = Servidor;
+    fSenhaAtual = fConfig.Senha;
+    try {
+        Conectar();
+        return icConectado;
+    } catch (const std::runtime_error&) {
+    }
+    fSenhaAtual = fConfig.SenhaAlternativa;
+    try {
+        Conectar();
+        return icConectado;
+    } catch (const std::runtime_error&) {
+    }
+    return icFalhou;
+}
+
+bool TVornBancoDados::Conectado() const {
+    return fDb.isOpen();
+}
+
+void TVornBancoDados::Conectar() {
+    fDb.close();
+    fDb.setHostName(fConfig.Servidor);
+    fDb.setPort(fConfig.Porta);
+    fDb.setUserName(fConfig.Usuario);
+    fDb.setPassword(fSenhaAtual);
+    fDb.setDatabaseName(fConfig.Banco);
+    fDb.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+    if (!fDb.open()) {
+        const QSqlError e = fDb.lastError();
+        fDb.close();
+        throw Erro(TextoErro(e));
+    }
+}
+
+void TVornBancoDados::Desconectar() {
+    fDb.close();
+}
+
+void TVornBancoDados::Falhou(const QSqlError& e) {
+    if (ConexaoPerdida(e)) fDb.close();
+    throw Erro(TextoErro(e));
+}
+
+QSqlQuery TVornBancoDados::Executar(const QString& Sql, const QVariantList& Valores) {
+    if (!Conectado()) Conectar();
+    QSqlQuery q(fDb);
+    if (!q.prepare(Sql)) Falhou(q.lastError());
+    for (const QVariant& v : Valores)
+        q.addBindValue(v);
+    if (!q.exec()) Falhou(q.lastError());
+    return q;
+}
+
+void TVornBancoDados::Modificar(const QString& Sql, const QVariantList& Valores) {
+    QSqlQuery q = Executar(Sql, Valores);
+    q.finish();
+}
+
+void TVornBancoDados::Reabrir(QSqlQuery& Query) {
+    const QString Sql = Query.lastQuery();
+    const QVariantList Valores = Query.boundValues();
+    Query.finish();
+    Query = Executar(Sql, Valores);
+}
+
+QSqlQuery TVornBancoDados::ProdutoPorCodigo(const QString& Codigo) {
+    // The code is a number typed by the operator; anything else would only have been statement syntax.
+    const QString Numero = Codigo.trimmed();
+    static const QRegularExpression kInteiro(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!kInteiro.match(Numero).hasMatch())
+        throw Erro(QStringLiteral("'%1' não é um código interno válido").arg(Codigo));
+    bool ok = false;
+    const qlonglong Valor = Numero.toLongLong(&ok);
+    // Beyond 64 bits the text itself is compared; the server reads it as a number too.
+    return Executar(kProdutoPorCodigo, {ok ? QVariant(Valor) : QVariant(Numero)});
+}
+
+QSqlQuery TVornBancoDados::ProdutoPorBarras(const QString& Digitos) {
+    return Executar(kProdutoPorBarras, {Digitos, Digitos});
+}
+
+QSqlQuery TVornBancoDados::ProdutoPorReferencia(const QString& Referencia) {
+    return Executar(kProdutoPorReferencia, {Referencia});
+}
+
+QSqlQuery TVornBancoDados::Empresa() {
+    return Executar(kEmpresa, {});
+}
+
+QSqlQuery TVornBancoDados::Parametros() {
+    return Executar(kParametros, {});
+}
+
+void TVornBancoDados::GravarBarrasAtual(const QVariant& Valor) {
+    Modificar(kGravarBarrasAtual, {Valor});
+}
+
+void TVornBancoDados::GravarCodigoBarras(const QString& Codigo, const QVariant& CodProd) {
+    Modificar(kGravarCodigoBarras, {Codigo, CodProd});
+}
+
+QSqlQuery TVornBancoDados::ProdutosPorDescricao(const QString& Texto, bool SomenteSemCodigoBarras,
+                                                bool SomenteComEstoque) {
+    QString Filtro;
+    if (SomenteSemCodigoBarras) Filtro += kFiltroSemCodigoBarras;
+    if (SomenteComEstoque) Filtro += kFiltroComEstoque;
+    return Executar(kProdutosPorDescricao.arg(Filtro), {QStringLiteral("%") + Texto + QStringLiteral("%")});
+}
+
+QSqlQuery TVornBancoDados::NotasEntrada(const QDate& Inicio, const QDate& Fim, const QString& Fornecedor) {
+    const QString Padrao = QStringLiteral("%") + Fornecedor + QStringLiteral("%");
+    return Executar(kNotasEntrada, {DiaComoNumero(Inicio), DiaComoNumero(Fim), Padrao, Padrao});
+}
+
+QSqlQuery TVornBancoDados::ItensNota(const QVariant& NumTransEnt) {
+    return Executar(kItensNota, {NumTransEnt});
+}
+
+QSqlQuery TVornBancoDados::EtiquetasSolicitadas() {
+    return Executar(kEtiquetasSolicitadas, {});
+}

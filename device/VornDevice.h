@@ -180,6 +180,7 @@ public:
 
     // The transports' own objects.
     TVornDeviceSerial& Serial() { return *fsSerial; }
+    TVornSocketTCP& Socket() { return fsTCP->Socket(); }
     TVornUSBWinDeviceAPI& WinUSB() { return fsUSB->WinUSB(); }
     TVornDeviceBlueTooth& BlueTooth() { return *fsBlueTooth; }
     TVornDeviceLPT& LPT() { return *fsLPT; }

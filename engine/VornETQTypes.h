@@ -39,12 +39,30 @@ std::string_view EnumName(TVornETQBarraExibeCodigo v);
 
 // Number of values of each enumeration, for filling lists in ordinal order.
 template <typename E> constexpr int EnumCount();
-template <> constexpr int EnumCount<TVornETQModelo>() { return 6; }
-template <> constexpr int EnumCount<TVornETQUnidade>() { return 4; }
-template <> constexpr int EnumCount<TVornETQDPI>() { return 3; }
-template <> constexpr int EnumCount<TVornETQOrientacao>() { return 4; }
-template <> constexpr int EnumCount<TVornETQOrigem>() { return 3; }
-template <> constexpr int EnumCount<TVornETQDeteccaoEtiqueta>() { return 3; }
-template <> constexpr int EnumCount<TVornETQBackFeed>() { return 3; }
-template <> constexpr int EnumCount<TVornETQPaginaCodigo>() { return 7; }
-template <> constexpr int EnumCount<TVornETQBarraExibeCodigo>() { return 3; }
+template <> constexpr int EnumCount<TVornETQModelo>() {
+    return 6;
+}
+template <> constexpr int EnumCount<TVornETQUnidade>() {
+    return 4;
+}
+template <> constexpr int EnumCount<TVornETQDPI>() {
+    return 3;
+}
+template <> constexpr int EnumCount<TVornETQOrientacao>() {
+    return 4;
+}
+template <> constexpr int EnumCount<TVornETQOrigem>() {
+    return 3;
+}
+template <> constexpr int EnumCount<TVornETQDeteccaoEtiqueta>() {
+    return 3;
+}
+template <> constexpr int EnumCount<TVornETQBackFeed>() {
+    return 3;
+}
+template <> constexpr int EnumCount<TVornETQPaginaCodigo>() {
+    return 7;
+}
+template <> constexpr int EnumCount<TVornETQBarraExibeCodigo>() {
+    return 3;
+}

@@ -48,14 +48,14 @@ private:
 
 // ---- TVornETQCmdList --------------------------------------------------------------------------
 
-int TVornETQCmdList::Add(const std::string& S) {
+int TVornETQCmdList::Add(std::string S) {
     if (S.empty()) return -1;
-    return TVornStringList::Add(S);
+    return TVornStringList::Add(std::move(S));
 }
 
-void TVornETQCmdList::Insert(int Index, const std::string& S) {
+void TVornETQCmdList::Insert(int Index, std::string S) {
     if (S.empty()) return;
-    TVornStringList::Insert(Index, S);
+    TVornStringList::Insert(Index, std::move(S));
 }
 
 // ---- Life ---------------------------------------------------------------------------------------
@@ -116,12 +116,10 @@ void TVornETQ::SetModelo(TVornETQModelo Value) {
 void TVornETQ::Ativar() {
     if (fsAtivo) return;
 
-    if (LogLigado()) {
-        const std::string linha(80, '-');
-        GravarLog("\r\n" + linha + "\r\nATIVAR - " + FormatarDataHora("dd/mm/yy hh:nn:ss:zzz") +
-                  " - Modelo: " + ModeloStr() + " - Porta: " + Porta() +
-                  " - Device: " + fsDevice->DeviceToString(false) + "\r\n" + linha + "\r\n");
-    }
+    const std::string linha(80, '-');
+    GravarLog("\r\n" + linha + "\r\nATIVAR - " + FormatarDataHora("dd/mm/yy hh:nn:ss:zzz") +
+              " - Modelo: " + ModeloStr() + " - Porta: " + Porta() +
+              " - Device: " + fsDevice->DeviceToString(false) + "\r\n" + linha + "\r\n");
 
     if (!Porta().empty()) {
         TVornUSBHardwareType tipoHardware = htLabelPrinter;

@@ -34,9 +34,9 @@ using TVornGravarLog = std::function<void(const std::string& ALogLine, bool& Tra
 class TVornETQCmdList : public TVornStringList {
 public:
     // Adds nothing and returns -1 for an empty S; otherwise appends S and returns its index.
-    int Add(const std::string& S) override;
+    int Add(std::string S) override;
     // Does nothing for an empty S.
-    void Insert(int Index, const std::string& S) override;
+    void Insert(int Index, std::string S) override;
 };
 
 class TVornETQ {
@@ -195,7 +195,7 @@ protected:
 
 private:
     bool LogLigado() const { return fsOnGravarLog || !fsArqLOG.empty(); }
-    void Adicionar(const std::string& ACmd) { fsListaCmd->Add(ACmd); }
+    void Adicionar(std::string ACmd) { fsListaCmd->Add(std::move(ACmd)); }
     void ZerarEstadoEtiqueta();
 
     int32_t fsMargemEsquerda = 0;

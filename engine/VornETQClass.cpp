@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/VornImage.h"
 #include "util/VornUtilMath.h"
 #include "util/VornUtilStrings.h"
 
@@ -271,4 +272,9 @@ void TVornETQClass::AdicionarComandos(const std::string& ACmd, std::string& ACmd
 void TVornETQClass::VerificarLimiteCopias(int32_t NumCopias) const {
     if (NumCopias < 1 || NumCopias > fpLimiteCopias)
         throw std::runtime_error(VornStr("NumCopias deve ser de 1 a " + std::to_string(fpLimiteCopias)));
+}
+
+void TVornETQClass::VerificarConteudoETipoImagemMono(std::istream& ImgStream,
+                                                     const std::string& TipoImg) const {
+    ::VerificarConteudoETipoImagemMono(ImgStream, TipoImg);
 }

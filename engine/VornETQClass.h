@@ -160,6 +160,9 @@ public:
     static void AdicionarComandos(const std::string& ACmd, std::string& ACmdList);
     // Fails with "NumCopias deve ser de 1 a " + the limit when NumCopias is outside 1..limit.
     void VerificarLimiteCopias(int32_t NumCopias) const;
+    // The check that an uploaded image has the kind it claims: TipoImg exactly "PCX", "PNG" or
+    // "BMP" requires a monochrome file of that kind; any other TipoImg passes untested.
+    void VerificarConteudoETipoImagemMono(std::istream& ImgStream, const std::string& TipoImg) const;
 
     // ---- Settings. ----
 

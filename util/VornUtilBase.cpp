@@ -2,15 +2,16 @@
 
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 
-int TVornStringList::Add(const std::string& S) {
-    fItems.push_back(S);
+int TVornStringList::Add(std::string S) {
+    fItems.push_back(std::move(S));
     return Count() - 1;
 }
 
-void TVornStringList::Insert(int Index, const std::string& S) {
+void TVornStringList::Insert(int Index, std::string S) {
     CheckIndex(Index, Count());
-    fItems.insert(fItems.begin() + Index, S);
+    fItems.insert(fItems.begin() + Index, std::move(S));
 }
 
 void TVornStringList::Delete(int Index) {

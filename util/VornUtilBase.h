@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <deque>
 
 // An ordered list of strings (text or byte strings alike), with the operations the components rely
 // on. Add and Insert are virtual so that a list may refuse entries (the command list drops empty
@@ -20,10 +20,10 @@ public:
     TVornStringList& operator=(TVornStringList&&) = default;
     virtual ~TVornStringList() = default;
 
-    // Appends S and returns its index.
-    virtual int Add(const std::string& S);
+    // Appends S and returns its index. (S by value: a temporary moves in without a copy.)
+    virtual int Add(std::string S);
     // Puts S before the entry at Index (0 <= Index <= Count()).
-    virtual void Insert(int Index, const std::string& S);
+    virtual void Insert(int Index, std::string S);
     // Removes the entry at Index (0 <= Index < Count()).
     void Delete(int Index);
     void Clear() { fItems.clear(); }
@@ -45,12 +45,13 @@ public:
     const std::string& LineBreak() const { return fLineBreak; }
     void SetLineBreak(std::string v) { fLineBreak = std::move(v); }
 
-    std::vector<std::string>::const_iterator begin() const { return fItems.begin(); }
-    std::vector<std::string>::const_iterator end() const { return fItems.end(); }
+    std::deque<std::string>::const_iterator begin() const { return fItems.begin(); }
+    std::deque<std::string>::const_iterator end() const { return fItems.end(); }
 
 protected:
     void CheckIndex(int Index, int Limit) const;
-    std::vector<std::string> fItems;
+    // A deque: a list of a hundred thousand labels grows without moving its entries around.
+    std::deque<std::string> fItems;
 
 private:
     std::string fLineBreak = "\r\n";

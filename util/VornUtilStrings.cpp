@@ -343,7 +343,7 @@ int32_t AddDelimitedTextToList(std::string_view AText, char ADelimiter, TVornStr
         }
         const size_t d = AText.find(ADelimiter, i);
         item.append(AText.substr(i, d == std::string_view::npos ? std::string_view::npos : d - i));
-        AStringList.Add(item);
+        AStringList.Add(std::move(item));
         ++n;
         if (d == std::string_view::npos) break;
         i = d + 1; // a delimiter at the very end leads to one more, empty, item

@@ -234,3 +234,16 @@ TEST(WriterBase, ConvertersAndNotImplementedOperations) {
         EXPECT_EQ(MessageOf(op), "Metodo: " + name + " não implementada em: Não Definida");
     EXPECT_EQ(nome, "LOGO");
 }
+
+TEST(WriterBase, ImageKindCheckNamesTheDeclaredKind) {
+    TVornETQClass w(SomeOwner());
+    std::istringstream texto("not an image at all, but long enough for every header field read here......"
+                             "..................................");
+    EXPECT_EQ(MessageOf([&] { w.VerificarConteudoETipoImagemMono(texto, "PCX"); }),
+              "Imagem não é PCX Monocromática");
+    EXPECT_EQ(MessageOf([&] { w.VerificarConteudoETipoImagemMono(texto, "BMP"); }),
+              "Imagem não é BMP Monocromática");
+    EXPECT_EQ(MessageOf([&] { w.VerificarConteudoETipoImagemMono(texto, "PNG"); }),
+              "Imagem não é PNG Monocromático");
+    EXPECT_NO_THROW(w.VerificarConteudoETipoImagemMono(texto, "pcx"));
+}

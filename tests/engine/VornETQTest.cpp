@@ -225,7 +225,11 @@ TEST_F(Componente, ImprimirCopiesAndAdvanceRecordedOrGiven) {
     }
 }
 
-TEST_F(Componente, TwoLabelJobWithMemoryClearing) {
+TEST_F(Componente, TwoLabelJobWithMemoryClearingReachesTheDeviceInOneWrite) {
+    const auto arq =
+        std::filesystem::temp_directory_path() / ("vorn_etq_dev_" + std::to_string(::getpid()) + ".txt");
+    std::filesystem::remove(arq);
+    etq.Device().SetArqLOG(arq.string());
     etq.SetLimparMemoria(true);
     etq.IniciarEtiqueta();
     etq.ImprimirLinha(1, 0, 5, 5);
@@ -236,6 +240,20 @@ TEST_F(Componente, TwoLabelJobWithMemoryClearing) {
     etq.Imprimir(1, 0);
     EXPECT_EQ(UltimoJob(), "<INI>\n<LIMPA>\nL|1|0|5|5\n<COPIAS 2>\n<IMPRIME>\n"
                            "<INI>\n<LIMPA>\nL|2|0|5|5\n<COPIAS 1>\n<IMPRIME>\n<LIMPA>\n");
+    std::ifstream f(arq, std::ios::binary);
+    const std::string devLog((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    size_t envios = 0;
+    for (size_t p = devLog.find("EnviaString("); p != std::string::npos;
+         p = devLog.find("EnviaString(", p + 1))
+        ++envios;
+    EXPECT_EQ(envios, 1u);
+    EXPECT_NE(
+        devLog.find("EnviaString(<INI>[LF]<LIMPA>[LF]L|1|0|5|5[LF]<COPIAS 2>[LF]<IMPRIME>[LF]<INI>[LF]<LIMPA>"
+                    "[LF]L|2|0|5|5[LF]<COPIAS 1>[LF]<IMPRIME>[LF]<LIMPA>[LF])"),
+        std::string::npos)
+        << devLog;
+    etq.Device().SetArqLOG("");
+    std::filesystem::remove(arq);
 }
 
 TEST_F(Componente, FailingCopiesCheckInsideImprimirLeavesAnEmptyListAndIdleState) {

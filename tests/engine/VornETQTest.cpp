@@ -575,3 +575,29 @@ TEST(ComponenteAtivo, GoesAwayWhileActive) {
     etq->Ativar();
     EXPECT_NO_THROW(etq.reset());
 }
+
+TEST(Fabrica, EachModelGetsItsLanguageWriter) {
+    TVornETQ etq;
+    const std::pair<TVornETQModelo, std::string> casos[] = {{etqPpla, "PPLA"},
+                                                            {etqPplb, "EPL2"},
+                                                            {etqEpl2, "EPL2"},
+                                                            {etqNenhum, "Não Definida"},
+                                                            {TVornETQModelo(9), "Não Definida"}};
+    for (const auto& [m, nome] : casos) {
+        etq.SetModelo(m);
+        EXPECT_EQ(etq.ModeloStr(), nome) << int(m);
+    }
+    // PPLA and EPL2 prefer another unit, but the carried one wins.
+    etq.SetModelo(etqPpla);
+    EXPECT_EQ(etq.Unidade(), etqDecimoDeMilimetros);
+    etq.SetBackFeed(bfOn);
+    etq.SetModelo(etqEpl2);
+    EXPECT_EQ(etq.Unidade(), etqDecimoDeMilimetros);
+    EXPECT_EQ(etq.BackFeed(), bfNone);
+    etq.SetModelo(etqPpla);
+    EXPECT_EQ(Msg([&] { etq.ImprimirBarras(orNormal, barCODE11, 3, 1, 0, 0, "1", 5, becNAO); }),
+              "Código barCODE11não suportado por: PPLA");
+    EXPECT_EQ(Msg([&] { etq.ComandoGravaRFIDASCII("A"); }),
+              "Metodo: ComandoGravaRFIDASCII não implementada em: PPLA");
+    EXPECT_EQ(etq.ListaCmd().Count(), 0);
+}

@@ -215,7 +215,8 @@ std::string TVornDevice::DeviceToString(bool OnlyException) {
 }
 
 void TVornDevice::EnviaString(const std::string& AString) {
-    GravaLog("EnviaString(" + AString + ")", true);
+    // A job can be large: build its log line only when a log file is set.
+    if (TemArqLog()) GravaLog("EnviaString(" + AString + ")", true);
     fsDevice->EnviaString(AString);
 }
 
@@ -229,7 +230,7 @@ std::string TVornDevice::LeString(int ATimeOutMilissegundos, int NumBytes, const
     GravaLog("LeString(" + std::to_string(tempo) + ", " + std::to_string(NumBytes) + ", " + Terminador + ")",
              true);
     std::string r = fsDevice->LeString(tempo, NumBytes, Terminador);
-    GravaLog("  " + r, true);
+    if (TemArqLog()) GravaLog("  " + r, true);
     return r;
 }
 

@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-serialport-dev libgl1-mesa-dev
-  xvfb xauth fonts-dejavu-core imagemagick
+  xvfb xauth x11-utils openbox fonts-dejavu-core imagemagick
   mariadb-server mariadb-client
   cups cups-client cups-bsd libcups2-dev
   socat

@@ -1,0 +1,58 @@
+#include "app/VornKeyPreview.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+TVornKeyPreview* TVornKeyPreview::Of(QWidget* Form) {
+    QWidget* Janela = Form->window();
+    auto* Existente = Janela->findChild<TVornKeyPreview*>(QString(), Qt::FindDirectChildrenOnly);
+    return Existente ? Existente : new TVornKeyPreview(Janela);
+}
+
+TVornKeyPreview::TVornKeyPreview(QWidget* Form) : QObject(Form), fForm(Form) {
+    // The application sees every key before the control it is meant for.
+    qApp->installEventFilter(this);
+}
+
+bool TVornKeyPreview::eventFilter(QObject* Objeto, QEvent* Evento) {
+    if (Evento->type() != QEvent::KeyPress || Evento == fEntregando || !fKeyPreview) return false;
+    auto* Controle = qobject_cast<QWidget*>(Objeto);
+    if (!Controle || Controle->window() != fForm) return false;
+    auto* Tecla = static_cast<QKeyEvent*>(Evento);
+
+    int Key = Tecla->key();
+    if (fOnKeyDown) {
+        fOnKeyDown(fForm, Key, Tecla->modifiers());
+        if (Key == 0) {
+            Tecla->accept();
+            return true;
+        }
+    }
+    QChar Caractere;
+    if (Tecla->key() == Qt::Key_Return || Tecla->key() == Qt::Key_Enter)
+        Caractere = QLatin1Char('\r');
+    else if (!Tecla->text().isEmpty())
+        Caractere = Tecla->text().at(0);
+    if (!fOnKeyPress || Caractere.isNull()) return false;
+
+    // Hand the key to the control now, so that the window's character handler comes after it.
+    QPointer<TVornKeyPreview> Vivo(this);
+    const QEvent* Anterior = fEntregando;
+    fEntregando = Evento;
+    struct Restaura {
+        QPointer<TVornKeyPreview>& v;
+        const QEvent* a;
+        ~Restaura() {
+            if (v) v->fEntregando = a;
+        }
+    } r{Vivo, Anterior};
+    QPointer<QWidget> Alvo(Controle);
+    // Straight to Qt's delivery, past the application's error report: when the control's handling
+    // fails (a silent cancellation after a warning, say), the failure ends the whole key here and the
+    // focus stays where that handling left it.
+    static_cast<QApplication*>(QCoreApplication::instance())->QApplication::notify(Controle, Evento);
+    // The key has reached the control and, through its parents, the window: it goes no further.
+    Tecla->accept();
+    if (Vivo && fOnKeyPress && Alvo) fOnKeyPress(fForm, Caractere);
+    return true;
+}

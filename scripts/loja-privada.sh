@@ -44,6 +44,12 @@ loja_iniciar() {
     LOJA_PASTA=$(cd "$pasta" && pwd)
     LOJA_SENHA=$senha
     LOJA_SOCKET=$LOJA_PASTA/mysqld.sock
+    LOJA_PASTA_SOCKET=
+    if [ ${#LOJA_SOCKET} -gt 100 ]; then
+        # A socket path has a length limit; a deep data folder gets its socket in a short temp folder.
+        LOJA_PASTA_SOCKET=$(mktemp -d "${TMPDIR:-/tmp}/loja.XXXXXX")
+        LOJA_SOCKET=$LOJA_PASTA_SOCKET/mysqld.sock
+    fi
 
     if [ ! -d "$LOJA_PASTA/dados/mysql" ]; then
         rm -rf "$LOJA_PASTA/dados"
@@ -114,6 +120,8 @@ loja_parar() {
         wait "$LOJA_PID" 2>/dev/null
     fi
     LOJA_PID=
+    if [ -n "${LOJA_PASTA_SOCKET:-}" ]; then rm -rf "$LOJA_PASTA_SOCKET"; fi
+    LOJA_PASTA_SOCKET=
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

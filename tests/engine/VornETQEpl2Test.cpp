@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/VornETQ.h"
 #include "tests/engine/ImageFixtures.h"
 #include "tests/engine/ShowBytes.h"
 
@@ -21,13 +22,14 @@ std::string Msg(const std::function<void()>& f) {
     return "(no exception)";
 }
 
-TVornETQ* SomeOwner() {
-    static int dummy;
-    return reinterpret_cast<TVornETQ*>(&dummy);
+// Writers are created by a component; these tests call the writer itself.
+TVornETQ* Dono() {
+    static TVornETQ etq;
+    return &etq;
 }
 
 struct Epl2 : TVornETQEpl2 {
-    Epl2() : TVornETQEpl2(SomeOwner()) {}
+    Epl2() : TVornETQEpl2(Dono()) {}
 };
 
 std::string Barras(TVornETQEpl2& w, const std::string& tipo, int32_t larga, int32_t fina) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/VornETQ.h"
 #include "tests/engine/ImageFixtures.h"
 #include "tests/engine/ShowBytes.h"
 
@@ -23,13 +24,14 @@ std::string Msg(const std::function<void()>& f) {
     return "(no exception)";
 }
 
-TVornETQ* SomeOwner() {
-    static int dummy;
-    return reinterpret_cast<TVornETQ*>(&dummy);
+// Writers are created by a component; these tests call the writer itself.
+TVornETQ* Dono() {
+    static TVornETQ etq;
+    return &etq;
 }
 
 struct Ppla : TVornETQPpla {
-    Ppla() : TVornETQPpla(SomeOwner()) {}
+    Ppla() : TVornETQPpla(Dono()) {}
 };
 
 std::string Texto(TVornETQPpla& w, const std::string& fonte, int32_t mh, int32_t mv, int32_t v, int32_t h,

@@ -3,6 +3,7 @@
 // One include and one case per language writer.
 #include "engine/writers/VornETQEpl2.h"
 #include "engine/writers/VornETQPpla.h"
+#include "engine/writers/VornETQZplII.h"
 
 std::unique_ptr<TVornETQClass> CriarWriterETQ(TVornETQModelo AModelo, TVornETQ* AOwner) {
     switch (AModelo) {
@@ -11,7 +12,8 @@ std::unique_ptr<TVornETQClass> CriarWriterETQ(TVornETQModelo AModelo, TVornETQ* 
     case etqPplb: // PPLB printers speak EPL2
     case etqEpl2:
         return std::make_unique<TVornETQEpl2>(AOwner);
-    // case etqZPLII:    return std::make_unique<TVornETQZplII>(AOwner);
+    case etqZPLII:
+        return std::make_unique<TVornETQZplII>(AOwner);
     // case etqEscLabel: return std::make_unique<TVornETQEscLabel>(AOwner);
     default:
         return std::make_unique<TVornETQClass>(AOwner);

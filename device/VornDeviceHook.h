@@ -1,7 +1,7 @@
 #pragma once
 // Hook transport (port texts beginning with "DLL"): the host delivers the bytes through callbacks.
-//
-// Only the callbacks are kept yet: activation and sending fail with a clear message.
+// A callback that is not set makes its operation do nothing (a read then finds nothing); an error a
+// callback raises reaches the caller unchanged.
 
 #include <functional>
 #include <string>
@@ -20,8 +20,15 @@ public:
     explicit TVornDeviceHook(TVornDevice* AOwner);
     std::string_view ClassName() const override { return "TVornDeviceHook"; }
 
+    // HookAtivar receives the port text and the device's full parameters line.
     void Conectar(const std::string& APorta, int ATimeOutMilissegundos) override;
+    // HookDesativar receives the port text of the last Conectar.
+    void Desconectar(bool IgnorarErros = false) override;
     void EnviaString(const std::string& AString) override;
+    // Calls HookLeString until what came ends with Terminador (which is cut off), or until NumBytes
+    // bytes came (at least one when there is no terminator), or until the time-out has passed; returns
+    // what came.
+    std::string LeString(int ATimeOutMilissegundos, int NumBytes, const std::string& Terminador) override;
 
     const TVornDeviceHookAtivar& HookAtivar() const { return fHookAtivar; }
     void SetHookAtivar(TVornDeviceHookAtivar AValue) { fHookAtivar = std::move(AValue); }

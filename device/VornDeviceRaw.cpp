@@ -1,21 +1,107 @@
 #include "device/VornDeviceRaw.h"
 
+#include <cups/cups.h>
+
+#include <cstdlib>
 #include <stdexcept>
 
+#include "device/VornDevice.h"
 #include "device/VornDeviceText.h"
+
+using namespace vorn_device;
 
 namespace {
 
-class TListaVazia : public TVornListaImpressoras {
+// Owns the destination array of one query of the CUPS server.
+class TDestinos {
 public:
-    std::vector<std::string> Impressoras() override { return {}; }
-    std::string ImpressoraPadrao() override { return {}; }
+    TDestinos() { fNum = cupsGetDests2(CUPS_HTTP_DEFAULT, &fDests); }
+    ~TDestinos() { cupsFreeDests(fNum, fDests); }
+    TDestinos(const TDestinos&) = delete;
+    TDestinos& operator=(const TDestinos&) = delete;
+    const cups_dest_t* begin() const { return fDests; }
+    const cups_dest_t* end() const { return fDests + fNum; }
+
+private:
+    cups_dest_t* fDests = nullptr;
+    int fNum = 0;
+};
+
+// The share name of a URI that leads to a queue of another computer: its last path segment.
+std::string CompartilhamentoDaUri(const char* uri) {
+    if (!uri || !*uri) return {};
+    char esquema[32], usuario[256], maquina[256], recurso[1024];
+    int porta = 0;
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, esquema, sizeof esquema, usuario, sizeof usuario, maquina,
+                        sizeof maquina, &porta, recurso, sizeof recurso) < HTTP_URI_STATUS_OK)
+        return {};
+    const std::string e = Lower(esquema);
+    if (e != "smb" && e != "ipp" && e != "ipps" && e != "http" && e != "https" && e != "lpd") return {};
+    std::string r = recurso;
+    if (const size_t q = r.find('?'); q != std::string::npos) r.erase(q);
+    while (!r.empty() && r.back() == '/')
+        r.pop_back();
+    const size_t barra = r.rfind('/');
+    return barra == std::string::npos ? r : r.substr(barra + 1);
+}
+
+class TListaCups : public TVornListaImpressoras {
+public:
+    std::vector<std::string> Impressoras() override {
+        std::vector<std::string> r;
+        for (const cups_dest_t& d : TDestinos())
+            if (!d.instance) r.emplace_back(d.name); // instances are option sets of a printer
+        return r;
+    }
+
+    std::string ImpressoraPadrao() override {
+        for (const cups_dest_t& d : TDestinos())
+            if (d.is_default) return d.name;
+        return {};
+    }
+
+    std::string Compartilhamento(const std::string& AImpressora) override {
+        for (const cups_dest_t& d : TDestinos()) {
+            if (d.instance || AImpressora != d.name) continue;
+            const char* tipo = cupsGetOption("printer-type", d.num_options, d.options);
+            const bool remota = tipo && (std::strtoul(tipo, nullptr, 10) & CUPS_PRINTER_REMOTE);
+            // A printer another server shares is reached at its own URI; a local queue leads to a
+            // shared printer through its device.
+            return CompartilhamentoDaUri(
+                cupsGetOption(remota ? "printer-uri-supported" : "device-uri", d.num_options, d.options));
+        }
+        return TVornListaImpressoras::Compartilhamento(AImpressora);
+    }
+};
+
+// Cancels the started job unless it was handed over whole.
+class TTrabalho {
+public:
+    TTrabalho(std::string impressora, int id) : fImpressora(std::move(impressora)), fId(id) {}
+    ~TTrabalho() {
+        if (!fEntregue) cupsCancelJob2(CUPS_HTTP_DEFAULT, fImpressora.c_str(), fId, 0);
+    }
+    TTrabalho(const TTrabalho&) = delete;
+    TTrabalho& operator=(const TTrabalho&) = delete;
+    void Entregue() { fEntregue = true; }
+
+private:
+    std::string fImpressora;
+    int fId;
+    bool fEntregue = false;
 };
 
 } // namespace
 
+std::string TVornListaImpressoras::Compartilhamento(const std::string& AImpressora) {
+    // "\\servidor\compartilhamento": the part after the backslash that follows the server name.
+    if (!StartsWith(AImpressora, "\\\\")) return {};
+    const size_t barra = AImpressora.find('\\', 2);
+    return barra == std::string::npos ? std::string() : AImpressora.substr(barra + 1);
+}
+
 std::unique_ptr<TVornListaImpressoras> VornListaImpressorasDoSistema() {
-    return std::make_unique<TListaVazia>();
+    return std::make_unique<TListaCups>();
 }
 
 TVornDeviceRaw::TVornDeviceRaw(TVornDevice* AOwner)
@@ -23,11 +109,7 @@ TVornDeviceRaw::TVornDeviceRaw(TVornDevice* AOwner)
 
 void TVornDeviceRaw::Conectar(const std::string& APorta, int ATimeOutMilissegundos) {
     TVornDeviceClass::Conectar(APorta, ATimeOutMilissegundos);
-    DoException(std::runtime_error("Transporte TVornDeviceRaw não implementado nesta versão"));
-}
-
-void TVornDeviceRaw::EnviaString(const std::string&) {
-    DoException(std::runtime_error("Transporte TVornDeviceRaw não implementado nesta versão"));
+    GetPrinterIndex();
 }
 
 void TVornDeviceRaw::SetListaImpressoras(std::unique_ptr<TVornListaImpressoras> ALista) {
@@ -37,8 +119,76 @@ void TVornDeviceRaw::SetListaImpressoras(std::unique_ptr<TVornListaImpressoras> 
 int TVornDeviceRaw::GetLabelPrinterIndex(const std::string& APrinterName) {
     const std::vector<std::string> nomes = fLista->Impressoras();
     for (size_t i = 0; i < nomes.size(); ++i)
-        if (vorn_device::EqualsNoCase(nomes[i], APrinterName)) return static_cast<int>(i);
+        if (EqualsNoCase(nomes[i], APrinterName)) return static_cast<int>(i);
     return -1;
+}
+
+TVornDeviceRaw::TEscolha TVornDeviceRaw::EscolherImpressora() {
+    GravaLog("GetPrinterIndex");
+    std::string nome = fpPorta;
+    if (StartsWith(Upper(nome), "RAW:")) nome.erase(0, 4);
+    TEscolha r{fLista->Impressoras(), -1};
+    const int total = static_cast<int>(r.nomes.size());
+    if (nome != "*") {
+        for (int i = 0; i < total && r.indice < 0; ++i)
+            if (EqualsNoCase(r.nomes[i], nome)) r.indice = i;
+        for (int i = 0; i < total && r.indice < 0; ++i) {
+            const std::string comp = fLista->Compartilhamento(r.nomes[i]);
+            if (!comp.empty() && EqualsNoCase(comp, nome)) r.indice = i;
+        }
+        if (r.indice < 0) DoException(std::runtime_error("Impressora não encontrada [" + nome + "]"));
+    } else {
+        const std::string padrao = fLista->ImpressoraPadrao();
+        for (int i = 0; i < total && r.indice < 0 && !padrao.empty(); ++i)
+            if (r.nomes[i] == padrao) r.indice = i;
+        if (r.indice < 0) {
+            if (total == 0) DoException(std::runtime_error("Erro Nenhuma impressora Padrão foi detectada"));
+            r.indice = 0;
+        }
+    }
+    GravaLog("  " + std::to_string(r.indice));
+    return r;
+}
+
+int TVornDeviceRaw::GetPrinterIndex() {
+    return EscolherImpressora().indice;
+}
+
+std::string TVornDeviceRaw::GetNomeDocumento() {
+    return Owner().NomeDocumento();
+}
+
+void TVornDeviceRaw::EnviaString(const std::string& AString) {
+    GravaLog("  TVornDeviceRaw.EnviaString");
+    const TEscolha escolha = EscolherImpressora();
+    const std::string& impressora = escolha.nomes[static_cast<size_t>(escolha.indice)];
+    const std::string documento = GetNomeDocumento();
+
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, impressora.c_str(), nullptr))
+        cupsFreeDests(1, dest);
+    else
+        DoException(std::runtime_error("Impressora não encontrada [" + impressora + "]"));
+
+    // The spooler's answer to every step is checked: a job it refused or did not take whole is not sent.
+    auto recusado = [&](const std::string& motivo) {
+        DoException(std::runtime_error("Impressora [" + impressora + "] recusou o documento " + documento +
+                                       ": " + motivo));
+    };
+    const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, impressora.c_str(), documento.c_str(), 0, nullptr);
+    if (id <= 0) recusado(cupsLastErrorString());
+    TTrabalho trabalho(impressora, id);
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, impressora.c_str(), id, documento.c_str(), CUPS_FORMAT_RAW, 1) !=
+        HTTP_STATUS_CONTINUE)
+        recusado(cupsLastErrorString());
+    if (!AString.empty() &&
+        cupsWriteRequestData(CUPS_HTTP_DEFAULT, AString.data(), AString.size()) != HTTP_STATUS_CONTINUE) {
+        const std::string motivo = cupsLastErrorString();
+        cupsFinishDocument(CUPS_HTTP_DEFAULT, impressora.c_str()); // ends the request; the job is cancelled
+        recusado(motivo);
+    }
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, impressora.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        recusado(cupsLastErrorString());
+    trabalho.Entregue();
 }
 
 void TVornDeviceRaw::AcharPortasRAW(TVornStringList& AStringList) {

@@ -1,9 +1,13 @@
 #pragma once
 // Spooler raw transport: "RAW:" + printer name, "*" for the default printer, or the bare name of an
-// installed printer. The spooler's printer list is reached through TVornListaImpressoras, which the
-// port text grammar also consults.
+// installed printer. Each EnviaString is one raw CUPS job, named by the device's NomeDocumento,
+// whose bytes reach the printer unchanged. Nothing is held open between sends; the port text is
+// resolved again on every send, so a printer removed after activation fails the next send.
 //
-// Sending to the spooler is not written yet: activation and sending fail with a clear message.
+// The spooler's printer list is reached through TVornListaImpressoras, which the port text grammar
+// also consults. Names compare without regard to case; a name that is no printer may still be the
+// share name of a printer connection (a queue whose device leads to a queue of another computer,
+// for example smb://servidor/balcao, ipp://servidor/printers/balcao or lpd://servidor/balcao).
 
 #include <memory>
 #include <string>
@@ -20,9 +24,12 @@ public:
     virtual std::vector<std::string> Impressoras() = 0;
     // The default printer's name; empty when there is none.
     virtual std::string ImpressoraPadrao() = 0;
+    // The share name behind a printer connection; empty for a printer that is no connection. This
+    // base knows the "\\servidor\compartilhamento" form of a connection's name.
+    virtual std::string Compartilhamento(const std::string& AImpressora);
 };
 
-// The system spooler's printer list. Until the spooler layer exists it is an empty list.
+// The CUPS printer list (the server of the CUPS client settings, CUPS_SERVER included).
 std::unique_ptr<TVornListaImpressoras> VornListaImpressorasDoSistema();
 
 class TVornDeviceRaw : public TVornDeviceClass {
@@ -30,7 +37,11 @@ public:
     explicit TVornDeviceRaw(TVornDevice* AOwner);
     std::string_view ClassName() const override { return "TVornDeviceRaw"; }
 
+    // Resolves the port text, so that a printer that is not installed fails at activation.
     void Conectar(const std::string& APorta, int ATimeOutMilissegundos) override;
+    // One raw job holding exactly AString. A printer that cannot be found fails with
+    // "Impressora não encontrada [%s]"; a job the spooler refuses or does not take whole is an error
+    // too, and is cancelled.
     void EnviaString(const std::string& AString) override;
 
     // Replaces the printer list (the system's by default).
@@ -39,9 +50,21 @@ public:
 
     // Index of APrinterName in the printer list, names compared without regard to case; -1 when absent.
     int GetLabelPrinterIndex(const std::string& APrinterName);
+    // Index of the printer the remembered port text designates: by name, by share name, or for "*"
+    // the default printer (the first one when there is no default).
+    int GetPrinterIndex();
+    // The document name of the jobs: the owning device's NomeDocumento.
+    std::string GetNomeDocumento();
     // Appends "RAW:" + name for every printer, in the list's order.
     void AcharPortasRAW(TVornStringList& AStringList);
 
 private:
+    // The printer list and the index in it of the printer the port text designates.
+    struct TEscolha {
+        std::vector<std::string> nomes;
+        int indice;
+    };
+    TEscolha EscolherImpressora();
+
     std::unique_ptr<TVornListaImpressoras> fLista;
 };

@@ -1,11 +1,26 @@
 #include "device/VornDeviceSerial.h"
 
+// termios2 (not <termios.h>) so that any speed in the accepted range can be set, not only the
+// standard ones; the two headers cannot be used together.
+#include <asm/termbits.h>
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "device/VornDevice.h"
 #include "device/VornDeviceText.h"
 
 using namespace vorn_device;
+using Relogio = std::chrono::steady_clock;
 
 namespace {
 
@@ -15,37 +30,313 @@ struct FaixaCOM {
     const char* prefixo;
 };
 // COMn -> device: a fixed table so that a port text always names the same device.
-constexpr FaixaCOM kFaixas[] = {{1, 32, "/dev/ttyS"}, {33, 48, "/dev/ttyUSB"}, {49, 64, "/dev/ttyACM"}};
+constexpr FaixaCOM kFaixas[] = {{1, 32, "ttyS"}, {33, 48, "ttyUSB"}, {49, 64, "ttyACM"}};
+
+// A missing device node, or a node with no driver or hardware behind it.
+bool NaoExiste(int erro) {
+    return erro == ENOENT || erro == ENXIO || erro == ENODEV;
+}
+
+int AbrirDispositivo(const std::string& caminho) {
+    if (caminho.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::open(caminho.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// Whether an open node is a serial line that can be used: a terminal, with a UART behind it when it
+// is one of the built-in ports, and not locked by another program. 0 or the reason as an errno value.
+int VerificarPorta(int fd) {
+    struct termios2 t {};
+    if (::ioctl(fd, TCGETS2, &t) != 0) return errno;
+    struct serial_struct ss {};
+    // Built-in ports without hardware still have their nodes; their UART type is unknown.
+    if (::ioctl(fd, TIOCGSERIAL, &ss) == 0 && ss.type == PORT_UNKNOWN) return ENODEV;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? EBUSY : errno;
+    return 0;
+}
+
+int Restante(Relogio::time_point deadline) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Relogio::now()).count();
+    return static_cast<int>(std::clamp<long long>(ms, 0, 1 << 30));
+}
 
 } // namespace
 
 TVornDeviceSerial::TVornDeviceSerial(TVornDevice* AOwner) : TVornDeviceClass(AOwner) {}
 
+TVornDeviceSerial::~TVornDeviceSerial() {
+    // The owner is being destroyed: close without a log line.
+    if (fHandle >= 0) ::close(fHandle);
+}
+
 void TVornDeviceSerial::Conectar(const std::string& APorta, int ATimeOutMilissegundos) {
     TVornDeviceClass::Conectar(APorta, ATimeOutMilissegundos);
+    Desconectar(true);
     fDeadlockTimeout = ATimeOutMilissegundos;
-    DoException(std::runtime_error("Transporte TVornDeviceSerial não implementado nesta versão"));
+
+    const std::string caminho = CaminhoDispositivo(APorta, fPastaDispositivos);
+    std::string erro;
+    const int fd = AbrirDispositivo(caminho);
+    if (fd < 0) {
+        const int e = errno;
+        erro = NaoExiste(e) ? "Porta " + APorta + " não encontrada"
+                            : "Erro abrindo a porta " + APorta + ": " + std::strerror(e);
+    } else {
+        fHandle = fd;
+        fCaminho = caminho;
+        const int e = VerificarPorta(fd);
+        if (e == ENOTTY || e == EINVAL)
+            erro = "Porta " + APorta + " não é uma porta serial";
+        else if (e == EBUSY)
+            erro = "Porta " + APorta + " em uso por outro programa";
+        else if (e != 0)
+            erro = "Erro abrindo a porta " + APorta + ": " + std::strerror(e);
+        else {
+            GravaLog("  ConfigurarSerial");
+            if (const int c = AplicarConfiguracao(); c != 0)
+                erro = "Erro configurando a porta " + APorta + ": " + std::strerror(c);
+        }
+    }
+    if (!erro.empty()) {
+        Desconectar(true);
+        DoException(std::runtime_error(erro));
+    }
+    Status(ssConnect, fCaminho);
+    Limpar();
 }
 
-void TVornDeviceSerial::EnviaString(const std::string&) {
-    DoException(std::runtime_error("Transporte TVornDeviceSerial não implementado nesta versão"));
+void TVornDeviceSerial::Desconectar(bool IgnorarErros) {
+    TVornDeviceClass::Desconectar(IgnorarErros);
+    Fechar();
 }
 
-std::string TVornDeviceSerial::CaminhoDispositivo(const std::string& APorta) {
+void TVornDeviceSerial::Fechar() {
+    if (fHandle < 0) return;
+    ::close(fHandle); // also releases the lock
+    fHandle = -1;
+    fBuffer.clear();
+    Status(ssClose, fCaminho);
+}
+
+void TVornDeviceSerial::Status(TVornSerialStatusReason AReason, const std::string& AValue) const {
+    if (fOnStatus) fOnStatus(AReason, AValue);
+}
+
+void TVornDeviceSerial::ExigirAberta() const {
+    if (fHandle < 0) DoException(std::runtime_error("Porta serial não está aberta"));
+}
+
+void TVornDeviceSerial::ErroPorta(int AErro) const {
+    DoException(std::runtime_error("Erro na porta " + fpPorta + ": " + std::strerror(AErro)));
+}
+
+void TVornDeviceSerial::ErroTempo() const {
+    DoException(std::runtime_error("Tempo esgotado aguardando dados da porta " + fpPorta));
+}
+
+int TVornDeviceSerial::AplicarConfiguracao() {
+    struct termios2 t {};
+    if (::ioctl(fHandle, TCGETS2, &t) != 0) return errno;
+    // Raw mode: bytes pass unchanged in both directions.
+    t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+    t.c_oflag &= ~OPOST;
+    t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CBAUD | (CBAUD << IBSHIFT));
+    t.c_cflag |= CREAD | CLOCAL | BOTHER | (BOTHER << IBSHIFT);
+    t.c_ispeed = t.c_ospeed = static_cast<speed_t>(fBaud);
+    t.c_cflag |= fData == 5 ? CS5 : fData == 6 ? CS6 : fData == 7 ? CS7 : CS8;
+    switch (fParity) {
+    case 'O':
+        t.c_cflag |= PARENB | PARODD;
+        break;
+    case 'E':
+        t.c_cflag |= PARENB;
+        break;
+    case 'M':
+        t.c_cflag |= PARENB | CMSPAR | PARODD;
+        break;
+    case 'S':
+        t.c_cflag |= PARENB | CMSPAR;
+        break;
+    default:
+        break;
+    }
+    // One and a half stop bits is what the line gives with two stop bits and five data bits.
+    if (fStop != 0) t.c_cflag |= CSTOPB;
+    if (fSoftFlow) t.c_iflag |= IXON | IXOFF;
+    if (fHardFlow) t.c_cflag |= CRTSCTS;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    if (::ioctl(fHandle, TCSETS2, &t) != 0) return errno;
+
+    // Lines that the handshake needs up. Pseudo-terminals and some adapters have no modem lines;
+    // the line state is then unknown, which EmLinha reports.
+    int linha = 0;
+    if (fHandShake == hsRTS_CTS) {
+        GravaLog("  Serial.RTS");
+        linha = TIOCM_RTS;
+    } else if (fHandShake == hsDTR_DSR) {
+        GravaLog("  Serial.DTR");
+        linha = TIOCM_DTR;
+    }
+    if (linha != 0) (void)::ioctl(fHandle, TIOCMBIS, &linha);
+    return 0;
+}
+
+void TVornDeviceSerial::ConfigurarSerial() {
+    if (fHandle < 0) return;
+    GravaLog("  ConfigurarSerial");
+    if (const int e = AplicarConfiguracao(); e != 0) ErroPorta(e);
+}
+
+size_t TVornDeviceSerial::SendBuffer(std::string_view ABytes) {
+    pollfd p{fHandle, POLLOUT, 0};
+    const int pronto = ::poll(&p, 1, std::max(fDeadlockTimeout, 0));
+    if (pronto < 0 && errno != EINTR) ErroPorta(errno);
+    if (pronto <= 0) return 0;
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) ErroPorta(EIO);
+    const ssize_t n = ::write(fHandle, ABytes.data(), ABytes.size());
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EINTR) return 0;
+        ErroPorta(errno);
+    }
+    Status(ssWriteCount, std::to_string(n));
+    if (fMaxSendBandwidth > 0 && n > 0)
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(static_cast<int64_t>(n) * 1000 / fMaxSendBandwidth));
+    return static_cast<size_t>(n);
+}
+
+void TVornDeviceSerial::EnviaString(const std::string& AString) {
+    GravaLog("  TVornDeviceSerial.EnviaString");
+    ExigirAberta();
+    TVornDevice& dev = Owner();
+    const size_t tamanho =
+        dev.SendBytesCount() > 0 ? static_cast<size_t>(dev.SendBytesCount()) : AString.size();
+    const int intervalo = dev.SendBytesInterval();
+    size_t pos = 0;
+    int falhas = 0;
+    while (pos < AString.size() && falhas < 10) {
+        GravaLog("  BytesToSend:" + std::to_string(tamanho));
+        const size_t enviados = SendBuffer(std::string_view(AString).substr(pos, tamanho));
+        if (enviados > 0) {
+            falhas = 0;
+            pos += enviados;
+        } else {
+            ++falhas;
+            GravaLog("  FailCount:" + std::to_string(falhas));
+        }
+        if (intervalo > 0) {
+            GravaLog("  Sleep(" + std::to_string(intervalo) + ")");
+            std::this_thread::sleep_for(std::chrono::milliseconds(intervalo));
+        }
+    }
+    if (falhas >= 10) DoException(std::runtime_error("Erro ao enviar dados para a porta: " + fpPorta));
+}
+
+void TVornDeviceSerial::EnviaByte(uint8_t AByte) {
+    ExigirAberta();
+    const char c = static_cast<char>(AByte);
+    for (int falhas = 0; falhas < 10; ++falhas)
+        if (SendBuffer(std::string_view(&c, 1)) == 1) return;
+    DoException(std::runtime_error("Erro ao enviar dados para a porta: " + fpPorta));
+}
+
+bool TVornDeviceSerial::Receber(Relogio::time_point ADeadline) {
+    for (;;) {
+        pollfd p{fHandle, POLLIN, 0};
+        const int pronto = ::poll(&p, 1, Restante(ADeadline));
+        if (pronto < 0) {
+            if (errno == EINTR) continue;
+            ErroPorta(errno);
+        }
+        if (pronto == 0) return false;
+        char bloco[4096];
+        const ssize_t n = ::read(fHandle, bloco, sizeof bloco);
+        if (n > 0) {
+            fBuffer.append(bloco, static_cast<size_t>(n));
+            Status(ssReadCount, std::to_string(n));
+            return true;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        // End of file or a hang-up: the line is gone.
+        ErroPorta(n == 0 ? EIO : errno);
+    }
+}
+
+std::string TVornDeviceSerial::LeString(int ATimeOutMilissegundos, int NumBytes,
+                                        const std::string& Terminador) {
+    ExigirAberta();
+    const auto deadline = Relogio::now() + std::chrono::milliseconds(std::max(ATimeOutMilissegundos, 0));
+    std::string r;
+    if (NumBytes >= 1) {
+        const auto n = static_cast<size_t>(NumBytes);
+        while (fBuffer.size() < n)
+            if (!Receber(deadline)) ErroTempo();
+        r = fBuffer.substr(0, n);
+        fBuffer.erase(0, n);
+    } else if (!Terminador.empty()) {
+        size_t p;
+        while ((p = fBuffer.find(Terminador)) == std::string::npos)
+            if (!Receber(deadline)) ErroTempo();
+        r = fBuffer.substr(0, p);
+        fBuffer.erase(0, p + Terminador.size());
+    } else {
+        if (fBuffer.empty() && !Receber(deadline)) ErroTempo();
+        // Whatever else is waiting belongs to the same packet.
+        while (Receber(Relogio::now())) {
+        }
+        r.swap(fBuffer);
+    }
+    return r;
+}
+
+uint8_t TVornDeviceSerial::LeByte(int ATimeOutMilissegundos) {
+    return static_cast<uint8_t>(LeString(ATimeOutMilissegundos, 1, "")[0]);
+}
+
+void TVornDeviceSerial::Limpar() {
+    fBuffer.clear();
+    if (fHandle >= 0) (void)::ioctl(fHandle, TCFLSH, TCIOFLUSH);
+}
+
+int TVornDeviceSerial::BytesParaLer() {
+    int n = 0;
+    if (fHandle >= 0 && ::ioctl(fHandle, FIONREAD, &n) != 0) n = 0;
+    return static_cast<int>(fBuffer.size()) + n;
+}
+
+bool TVornDeviceSerial::EmLinha(int ATimeOutMilissegundos) {
+    if (fHandle < 0) return false;
+    const int linha = fHandShake == hsRTS_CTS ? TIOCM_CTS : fHandShake == hsDTR_DSR ? TIOCM_DSR : 0;
+    if (linha == 0) return true;
+    const auto deadline = Relogio::now() + std::chrono::milliseconds(ATimeOutMilissegundos);
+    for (;;) {
+        int estado = 0;
+        if (::ioctl(fHandle, TIOCMGET, &estado) == 0 && (estado & linha)) return true;
+        if (Relogio::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::string TVornDeviceSerial::CaminhoDispositivo(const std::string& APorta, const std::string& APasta) {
     std::string u = Upper(Trim(APorta));
     if (StartsWith(u, "\\\\.\\")) u.erase(0, 4);
     if (!StartsWith(u, "COM")) return APorta;
     const auto n = ParseInt(std::string_view(u).substr(3));
     if (!n) return {};
     for (const auto& f : kFaixas)
-        if (*n >= f.primeira && *n <= f.ultima) return f.prefixo + std::to_string(*n - f.primeira);
+        if (*n >= f.primeira && *n <= f.ultima)
+            return APasta + "/" + f.prefixo + std::to_string(*n - f.primeira);
     return {};
 }
 
 std::string TVornDeviceSerial::PortaCOM(const std::string& ACaminho) {
     // Longest prefixes first: "/dev/ttyS" is a prefix of neither of the others, but keep it explicit.
     for (const auto& f : kFaixas) {
-        const std::string_view prefixo = f.prefixo;
+        const std::string prefixo = std::string("/dev/") + f.prefixo;
         if (!StartsWith(ACaminho, prefixo)) continue;
         const std::string_view resto = std::string_view(ACaminho).substr(prefixo.size());
         if (resto.empty() || resto[0] < '0' || resto[0] > '9') continue;
@@ -155,10 +446,6 @@ void TVornDeviceSerial::SetSoftFlow(bool AValue) {
         SetHandShake(hsNenhum);
 }
 
-void TVornDeviceSerial::ConfigurarSerial() {
-    // No port is ever open until the port input and output exist; settings wait for the next Conectar.
-}
-
 std::string TVornDeviceSerial::ParametrosSerial(bool ApenasExcecoes) {
     TVornDevice& dev = Owner();
     std::string r;
@@ -255,6 +542,16 @@ void TVornDeviceSerial::SetParamsString(const std::string& AValue) {
     if (auto v = ParseInt(ValorChave(L, "SENDBYTESINTERVAL"))) dev.SetSendBytesInterval(*v);
 }
 
-void TVornDeviceSerial::AcharPortasSeriais(TVornStringList&, int UltimaPorta) {
+void TVornDeviceSerial::AcharPortasSeriais(TVornStringList& AStringList, int UltimaPorta) {
     GravaLog("AcharPortasSeriais(" + std::to_string(UltimaPorta) + ")");
+    for (int n = 1; n <= UltimaPorta; ++n) {
+        const std::string porta = "COM" + std::to_string(n);
+        const std::string caminho = CaminhoDispositivo(porta, fPastaDispositivos);
+        // The device's own open port keeps its lock: probing it only finds it in use.
+        const int fd = AbrirDispositivo(caminho);
+        if (fd < 0) continue;
+        const int e = VerificarPorta(fd);
+        ::close(fd);
+        if (e == 0) AStringList.Add(porta);
+    }
 }

@@ -7,9 +7,14 @@
 // COMn names a fixed device: COM1-COM32 are /dev/ttyS0-/dev/ttyS31, COM33-COM48 are
 // /dev/ttyUSB0-/dev/ttyUSB15 and COM49-COM64 are /dev/ttyACM0-/dev/ttyACM15 (CaminhoDispositivo).
 //
-// The port input and output are not written yet: activation and sending fail with a clear message,
-// and the port search finds nothing.
+// The port is a terminal device driven through termios: raw mode, any speed from 50 to 4000000, the
+// data bits, parity (mark and space included), stop bits and flow control of the settings. While open
+// it holds an exclusive advisory lock, so two programs that both lock never write into one line; a
+// port locked by someone else counts as in use. Reads wait with poll() and keep what arrived beyond
+// the requested bytes (or what arrived before a time-out) for the next read.
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,21 +26,49 @@
 // Status callback of the serial port (reason code and value text).
 using TVornHookSerialStatus = std::function<void(int Reason, const std::string& Value)>;
 
+// Reasons given to the status callback.
+enum TVornSerialStatusReason : int {
+    ssConnect,    // the port was opened; Value is the device path
+    ssClose,      // the port was closed; Value is the device path
+    ssWriteCount, // Value is the number of bytes written by one write
+    ssReadCount,  // Value is the number of bytes read by one read
+};
+
 class TVornDeviceSerial : public TVornDeviceClass {
 public:
     explicit TVornDeviceSerial(TVornDevice* AOwner);
+    ~TVornDeviceSerial() override;
     std::string_view ClassName() const override { return "TVornDeviceSerial"; }
 
     int GetMaxSendBandwidth() override { return fMaxSendBandwidth; }
     int GetTimeOutMilissegundos() override { return fDeadlockTimeout; }
     void SetMaxSendBandwidth(int AValue) override { fMaxSendBandwidth = AValue; }
     void SetTimeOutMilissegundos(int AValue) override { fDeadlockTimeout = AValue; }
+    // Opens and configures the port and empties both directions. A port that does not exist fails
+    // with "Porta %s não encontrada"; the port stays closed after any failure.
     void Conectar(const std::string& APorta, int ATimeOutMilissegundos) override;
+    void Desconectar(bool IgnorarErros = false) override;
+    // With an RTS/CTS or DTR/DSR handshake, whether CTS or DSR comes up within the time-out (false
+    // when the port cannot report its modem lines); true at once otherwise; false on a closed port.
+    bool EmLinha(int ATimeOutMilissegundos) override;
+    int BytesParaLer() override;
+    // Sends in pieces of the device's SendBytesCount, continuing partial writes; ten writes in a row
+    // that write nothing (each waits up to the time-out) fail the send.
     void EnviaString(const std::string& AString) override;
+    void EnviaByte(uint8_t AByte) override;
+    // NumBytes > 0: that many bytes; else up to Terminador (consumed, not returned); else whatever
+    // arrives first. A time-out fails and keeps what arrived for the next read.
+    std::string LeString(int ATimeOutMilissegundos, int NumBytes, const std::string& Terminador) override;
+    uint8_t LeByte(int ATimeOutMilissegundos) override;
+    // Discards pending input and output.
+    void Limpar() override;
 
-    // The device path of a serial port text: "COMn" and "\\.\COMn" through the table above (empty for
-    // a number outside 1 to 64), any other text unchanged.
-    static std::string CaminhoDispositivo(const std::string& APorta);
+    // Whether the port is open.
+    bool Aberta() const { return fHandle >= 0; }
+
+    // The device path of a serial port text: "COMn" and "\\.\COMn" through the table above, in
+    // APasta (empty for a number outside 1 to 64), any other text unchanged.
+    static std::string CaminhoDispositivo(const std::string& APorta, const std::string& APasta = "/dev");
     // The "COMn" text of a device path of the table above; empty for any other path.
     static std::string PortaCOM(const std::string& ACaminho);
 
@@ -69,10 +102,28 @@ public:
     std::string GetParamsString() { return ParametrosSerial(true); }
     void SetParamsString(const std::string& AValue);
 
-    // Appends "COMn" for every usable port up to UltimaPorta.
+    // Appends "COMn" for every usable port up to UltimaPorta: one that exists, is a serial line with
+    // hardware behind it and is not held by another program. The device's own port is left alone.
     void AcharPortasSeriais(TVornStringList& AStringList, int UltimaPorta);
 
+    // The folder of the COMn device nodes ("/dev"; a test points it at its own pseudo-terminals).
+    const std::string& PastaDispositivos() const { return fPastaDispositivos; }
+    void SetPastaDispositivos(const std::string& AValue) { fPastaDispositivos = AValue; }
+
 private:
+    // One write of at most the whole of ABytes within the send time-out; the count written (0 when
+    // the line took nothing).
+    size_t SendBuffer(std::string_view ABytes);
+    // Waits for input until ADeadline and appends it to fBuffer; false when nothing came in time.
+    bool Receber(std::chrono::steady_clock::time_point ADeadline);
+    void ExigirAberta() const;
+    // Applies the settings to fHandle; 0 or the system error number.
+    int AplicarConfiguracao();
+    void Fechar();
+    void Status(TVornSerialStatusReason AReason, const std::string& AValue) const;
+    [[noreturn]] void ErroPorta(int AErro) const;
+    [[noreturn]] void ErroTempo() const;
+
     bool fHardFlow = false;
     bool fSoftFlow = false;
     TVornHandShake fHandShake = hsNenhum;
@@ -83,4 +134,9 @@ private:
     int fDeadlockTimeout = 3000;
     int fMaxSendBandwidth = 0;
     TVornHookSerialStatus fOnStatus;
+    int fHandle = -1;
+    std::string fCaminho;
+    // Bytes read from the line and not yet returned.
+    std::string fBuffer;
+    std::string fPastaDispositivos = "/dev";
 };

@@ -149,7 +149,7 @@ TEST(VornDeviceAtivar, PortCannotChangeWhileActive) {
 }
 
 TEST(VornDeviceAtivar, TransportNotYetAvailableFailsClearlyAndStaysInactive) {
-    for (const char* porta : {"COM1", "RAW:Etiquetadora", "USB:Zebra", "BTH:Printer", "DLL"}) {
+    for (const char* porta : {"USB:Zebra", "BTH:Printer"}) {
         TVornDevice dev;
         dev.SetPorta(porta);
         try {

@@ -1,5 +1,7 @@
 #include "store/VornBancoDados.h"
 
+#include "store/VornCodigoInterno.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -66,8 +68,11 @@ const QString kEmpresa = QStringLiteral("select fantasia,cnpj from cadempresa li
 
 const QString kParametros = QStringLiteral("select * from cadparametos");
 
-// The first row, as the parameters statement reads it (the table's own order).
-const QString kGravarBarrasAtual = QStringLiteral("update cadparametos set BarrasAtual=? limit 1");
+// The counter of the first parameters row (the table's own order, as the parameters statement reads
+// it), locked until the transaction ends, and the same row advanced by one.
+const QString kContadorBloqueado = QStringLiteral("select BarrasAtual from cadparametos limit 1 for update");
+const QString kAvancarContador = QStringLiteral("update cadparametos set BarrasAtual=BarrasAtual+1 limit 1");
+const QString kProdutoBloqueado = QStringLiteral("select codprod from cadprod where codprod=? for update");
 
 const QString kGravarCodigoBarras = QStringLiteral("update cadprod set ean13=?\n"
                                                    "where codprod=?");
@@ -278,9 +283,11 @@ void TVornBancoDados::Falhou(const QSqlError& e) {
     throw Erro(TextoErro(e));
 }
 
-QSqlQuery TVornBancoDados::Executar(const QString& Sql, const QVariantList& Valores) {
+QSqlQuery TVornBancoDados::Executar(const QString& Sql, const QVariantList& Valores,
+                                    QSql::NumericalPrecisionPolicy Precisao) {
     if (!Conectado()) Conectar();
     QSqlQuery q(fDb);
+    q.setNumericalPrecisionPolicy(Precisao);
     if (!q.prepare(Sql)) Falhou(q.lastError());
     for (const QVariant& v : Valores)
         q.addBindValue(v);
@@ -328,8 +335,36 @@ QSqlQuery TVornBancoDados::Parametros() {
     return Executar(kParametros, {});
 }
 
-void TVornBancoDados::GravarBarrasAtual(const QVariant& Valor) {
-    Modificar(kGravarBarrasAtual, {Valor});
+QString TVornBancoDados::GravarCodigoInterno(const QVariant& CodProd) {
+    if (!Conectado()) Conectar();
+    if (!fDb.transaction()) Falhou(fDb.lastError());
+    try {
+        // The counter exactly as stored, whatever the column's numeric type.
+        QSqlQuery Contador = Executar(kContadorBloqueado, {}, QSql::HighPrecision);
+        if (!Contador.next())
+            throw Erro(QStringLiteral("A tabela cadparametos não tem registro: não há contador de códigos "
+                                      "de barras"));
+        const QString Codigo = MontarCodigoInterno(Contador.value(0).toString());
+        Contador.finish();
+
+        QSqlQuery Produto = Executar(kProdutoBloqueado, {CodProd});
+        if (!Produto.next())
+            throw Erro(QStringLiteral("O produto %1 não existe: o código de barras não foi gravado")
+                           .arg(CodProd.toString()));
+        Produto.finish();
+
+        Modificar(kGravarCodigoBarras, {Codigo, CodProd});
+        QSqlQuery Avanco = Executar(kAvancarContador, {});
+        if (Avanco.numRowsAffected() != 1)
+            throw Erro(QStringLiteral("O contador de códigos de barras não pôde ser avançado"));
+        Avanco.finish();
+        if (!fDb.commit()) Falhou(fDb.lastError());
+        return Codigo;
+    } catch (...) {
+        // After a lost connection there is nothing to roll back: the server has dropped it already.
+        if (fDb.isOpen()) fDb.rollback();
+        throw;
+    }
 }
 
 void TVornBancoDados::GravarCodigoBarras(const QString& Codigo, const QVariant& CodProd) {

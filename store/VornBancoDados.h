@@ -97,10 +97,15 @@ public:
     QSqlQuery Empresa();
     // The parameters row(s); BarrasAtual of the first is the next internal bar-code number.
     QSqlQuery Parametros();
-    // Writes BarrasAtual of the first parameters row.
-    void GravarBarrasAtual(const QVariant& Valor);
     // Sets a product's bar code (ean13).
     void GravarCodigoBarras(const QString& Codigo, const QVariant& CodProd);
+    // Gives the product CodProd an internal code (store/VornCodigoInterno.h) in one transaction: the
+    // counter of the first parameters row is read under a row lock, the code built from it is written
+    // into the product, and the counter advances by one. Another workstation doing the same waits for
+    // the lock and takes the next number. Returns the code. On any failure (no parameters row, a
+    // counter that is not a number, a product that does not exist, a statement error) the transaction
+    // is rolled back and std::runtime_error is thrown: nothing is written and no number is used.
+    QString GravarCodigoInterno(const QVariant& CodProd);
     // The products whose description contains Texto (a typed % or _ keeps its pattern meaning), with
     // the two optional filters (no bar code; stock above 0), ordered by description.
     QSqlQuery ProdutosPorDescricao(const QString& Texto, bool SomenteSemCodigoBarras, bool SomenteComEstoque);
@@ -117,7 +122,8 @@ public:
     void Reabrir(QSqlQuery& Query);
 
 private:
-    QSqlQuery Executar(const QString& Sql, const QVariantList& Valores);
+    QSqlQuery Executar(const QString& Sql, const QVariantList& Valores,
+                       QSql::NumericalPrecisionPolicy Precisao = QSql::LowPrecisionDouble);
     void Modificar(const QString& Sql, const QVariantList& Valores);
     [[noreturn]] void Falhou(const QSqlError& Erro);
 

@@ -223,8 +223,7 @@ TEST_F(Catalogo, ValuesHoldingStatementSyntaxAreOnlyData) {
 }
 
 TEST_F(Catalogo, WritesChangeOnlyTheirRowAndTheCounter) {
-    Banco.GravarCodigoBarras("2000000000015", 9);
-    Banco.GravarBarrasAtual(qlonglong(200000000002));
+    EXPECT_EQ(Banco.GravarCodigoInterno(9), QStringLiteral("2000000000015"));
     EXPECT_EQ(Codigos(Banco.ProdutoPorBarras("2000000000015")), std::vector<int>{9});
     QSqlQuery q = Banco.ProdutosPorDescricao("", true, false);
     EXPECT_EQ(Codigos(std::move(q)), (std::vector<int>{37, 11, 35, 10, 21, 20, 19, 34}))

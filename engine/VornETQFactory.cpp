@@ -2,6 +2,7 @@
 
 // One include and one case per language writer.
 #include "engine/writers/VornETQEpl2.h"
+#include "engine/writers/VornETQEscLabel.h"
 #include "engine/writers/VornETQPpla.h"
 #include "engine/writers/VornETQZplII.h"
 
@@ -14,7 +15,8 @@ std::unique_ptr<TVornETQClass> CriarWriterETQ(TVornETQModelo AModelo, TVornETQ* 
         return std::make_unique<TVornETQEpl2>(AOwner);
     case etqZPLII:
         return std::make_unique<TVornETQZplII>(AOwner);
-    // case etqEscLabel: return std::make_unique<TVornETQEscLabel>(AOwner);
+    case etqEscLabel:
+        return std::make_unique<TVornETQEscLabel>(AOwner);
     default:
         return std::make_unique<TVornETQClass>(AOwner);
     }

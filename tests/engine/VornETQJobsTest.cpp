@@ -82,6 +82,51 @@ TEST_F(Jobs, Epl2ExampleWithLF) {
                          "P2\nN\n");
 }
 
+TEST_F(Jobs, EscLabelExampleWithCRLFAndAColourInEveryElement) {
+    TVornETQ etq;
+    etq.SetModelo(etqEscLabel);
+    etq.SetUnidade(etqDots);
+    const std::string job = Capturar(etq, [&] {
+        etq.IniciarEtiqueta();
+        etq.ImprimirTexto(orNormal, "0", 30, 40, 20, 30, "ARROZ TIPO 1 5KG", 0, false);
+        etq.ImprimirBarras(orNormal, barEAN13, 3, 2, 80, 30, "7891234567895", 100, becSIM);
+        etq.ImprimirCaixa(10, 10, 500, 260, 3, 3, 0);
+        etq.Imprimir(2, 0);
+    });
+    const std::string cor = "^F(C0,0,0,255,D,255,255,255,0,D";
+    EXPECT_BYTES_EQ(job,
+                    "^XA\r\n^S(CLM,D,W\r\n^MMT\r\n^MCY\r\n^S(CLR,R,200\r\n^S(CLR,P,200\r\n^S(CLR,Z,200\r\n"
+                    "^PON\r\n"
+                    "^FO30,20^A0N,40,30" +
+                        cor +
+                        "^FDARROZ TIPO 1 5KG^FS\r\n"
+                        "^FO30,80" +
+                        cor +
+                        "^BY2,,100^BEN,100,Y,N^FD7891234567895^FS\r\n"
+                        "^FO10,10" +
+                        cor +
+                        "^GB500,260,3,B,0^FS^FS\r\n"
+                        "^PQ2\r\n^XZ\r\n^MCY\r\n");
+
+    // A colour holds for every later element, across labels, until it is changed; RFID adds nothing.
+    etq.DefinirCor(0x0000FF, 128, 0xFFFFFF, 0);
+    const std::string job2 = Capturar(etq, [&] {
+        etq.IniciarEtiqueta();
+        etq.ComandoGravaRFIDASCII("ABC");
+        etq.ImprimirLinha(0, 0, 100, 2);
+        etq.FinalizarEtiqueta(1, 0);
+        etq.IniciarEtiqueta();
+        etq.ComandoGravaRFIDHexaDecimal("0A");
+        etq.ImprimirLinha(0, 0, 100, 2);
+        etq.Imprimir(1, 0);
+    });
+    const std::string abertura = "^XA\r\n^S(CLM,D,W\r\n^MMT\r\n^MCY\r\n^S(CLR,R,200\r\n^S(CLR,P,200\r\n"
+                                 "^S(CLR,Z,200\r\n^PON\r\n";
+    const std::string linha = "^FO0,0^F(C255,0,0,128,D,255,255,255,0,D^GB100,2,2,B,0^FS\r\n";
+    EXPECT_BYTES_EQ(job2,
+                    abertura + linha + "^PQ1\r\n^XZ\r\n" + abertura + linha + "^PQ1\r\n^XZ\r\n^MCY\r\n");
+}
+
 TEST_F(Jobs, PplbJobEqualsTheEpl2Job) {
     std::string jobs[2];
     const TVornETQModelo modelos[2] = {etqEpl2, etqPplb};

@@ -218,7 +218,10 @@ void BM_Gondolas(benchmark::State& state) {
 
 // One line per printer language: {model, labels}.
 BENCHMARK(BM_Gondolas)
+    ->Args({etqPpla, 100000})
     ->Args({etqZPLII, 100000})
+    ->Args({etqEpl2, 100000})
+    ->Args({etqEscLabel, 100000})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -3,27 +3,126 @@
 #include "app/VornApplication.h"
 #include "app/VornEnterTab.h"
 #include "app/VornFormato.h"
+#include "app/VornKeyPreview.h"
 #include "app/VornMensagens.h"
+#include "app/VornTexto.h"
 #include "ui_uImpEtiquetas.h"
 
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
-#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QValidator>
+
+namespace {
+
+// The code field turns typed letters into capitals.
+class TMaiusculas : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& Entrada, int&) const override {
+        Entrada = Entrada.toUpper();
+        return Acceptable;
+    }
+};
+
+// The Enter and Del keys of the grid, and its double click.
+class TTeclasGrade : public QObject {
+public:
+    TTeclasGrade(QObject* Pai, std::function<void()> Enter, std::function<void()> Del)
+        : QObject(Pai), fEnter(std::move(Enter)), fDel(std::move(Del)) {}
+
+protected:
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override {
+        if (Evento->type() == QEvent::KeyPress) {
+            const int Tecla = static_cast<QKeyEvent*>(Evento)->key();
+            if (Tecla == Qt::Key_Return || Tecla == Qt::Key_Enter) {
+                fEnter();
+                // Enter-as-Tab moves the focus on afterwards; the view itself does nothing with it.
+                return false;
+            }
+            if (Tecla == Qt::Key_Delete) {
+                fDel();
+                return true;
+            }
+        }
+        return QObject::eventFilter(Objeto, Evento);
+    }
+
+private:
+    std::function<void()> fEnter, fDel;
+};
+
+QString Texto(const QSqlQuery& Query, const char* Campo) {
+    return Query.value(QString::fromLatin1(Campo)).toString();
+}
+
+} // namespace
 
 QString ArquivoConfiguracao() {
     const QFileInfo Programa(QCoreApplication::applicationFilePath());
-    return QDir(Programa.absolutePath()).filePath(Programa.completeBaseName() + QStringLiteral(".ini"));
+    const QString AoLado =
+        QDir(Programa.absolutePath()).filePath(Programa.completeBaseName() + QStringLiteral(".ini"));
+    const QFileInfo Arquivo(AoLado);
+    if (Arquivo.exists() ? Arquivo.isWritable() : QFileInfo(Programa.absolutePath()).isWritable())
+        return AoLado;
+    // An installed program's folder is not the user's to write: the settings go with the user.
+    const QString Pasta = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(Pasta).filePath(QStringLiteral("etiquetas/etiquetas.ini"));
 }
 
 TfrmImpEtiquetas::TfrmImpEtiquetas(QWidget* Parent) : TfrmImpEtiquetas(TArquivos{}, Parent) {}
 
 TfrmImpEtiquetas::TfrmImpEtiquetas(TArquivos Arquivos, QWidget* Parent)
-    : QMainWindow(Parent), ui(std::make_unique<Ui::frmImpEtiquetas>()), fArquivos(std::move(Arquivos)) {
+    : QMainWindow(Parent), ui(std::make_unique<Ui::frmImpEtiquetas>()), fArquivos(std::move(Arquivos)),
+      fVornETQ(std::make_unique<TVornETQ>()) {
     ui->setupUi(this);
+
+    fLista = new TVornListaModelo(this);
+    ui->DBGrid1->setModel(fLista);
+    ui->DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ui->DBGrid1->setColumnWidth(TVornListaModelo::colCodProd, 70);
+    ui->DBGrid1->setColumnWidth(TVornListaModelo::colBarras, 130);
+    ui->DBGrid1->setColumnWidth(TVornListaModelo::colDescricao, 340);
+    ui->DBGrid1->setColumnWidth(TVornListaModelo::colPreco, 90);
+    ui->DBGrid1->installEventFilter(new TTeclasGrade(
+        this, [this] { EditarQuantidade(); }, [this] { ExcluirLinhaAtual(); }));
+    connect(ui->DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { EditarQuantidade(); });
+    connect(ui->DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& Ponto) {
+        QMenu Menu(this);
+        Menu.addAction(QStringLiteral("Gerar código de barras"), this, [this] { GerarCodigoBarrasLinha(); });
+        Menu.exec(ui->DBGrid1->viewport()->mapToGlobal(Ponto));
+    });
+
+    fTipoProcura = new QButtonGroup(this);
+    fTipoProcura->addButton(ui->rbCodigoInterno, 0);
+    fTipoProcura->addButton(ui->rbCodigoBarras, 1);
+    fTipoProcura->addButton(ui->rbReferencia, 2);
+
+    ui->edtCodProd->setValidator(new TMaiusculas(ui->edtCodProd));
+    connect(ui->edtCodProd, &QLineEdit::returnPressed, this, [this] { LocalizaProduto(); });
+    connect(ui->edtQt, &QLineEdit::returnPressed, this, [this] { InserirProduto(); });
+    connect(ui->btnSair, &QAbstractButton::clicked, this, [this] { Sair(); });
+    connect(ui->btnLimparLista, &QAbstractButton::clicked, this, [this] { LimparLista(); });
+    connect(ui->btnPesquisarNotas, &QAbstractButton::clicked, this, [this] { AbrirProcuraNota(); });
+    connect(ui->btnSolicitacao, &QAbstractButton::clicked, this, [this] { AbrirSolicitacao(); });
+    connect(ui->btnImprimir, &QAbstractButton::clicked, this, [this] { btnImprimirClick(); });
+    connect(ui->btnSalvar, &QAbstractButton::clicked, this, [this] { GravarINI(); });
+
+    // The window sees every key first: Esc anywhere is "     Sair [ESC]".
+    TVornKeyPreview* Teclas = TVornKeyPreview::Of(this);
+    Teclas->SetOnKeyDown(
+        [this](QWidget*, int& Key, Qt::KeyboardModifiers Shift) { FormKeyDown(Key, Shift); });
+    Teclas->SetKeyPreview(true);
     fEnterTab = new TVornEnterTab(this);
     fEnterTab->SetEnterAsTab(true);
+
     fBanco = std::make_unique<TVornBancoDados>(LerConfigConexao(fArquivos.Configuracao));
     try {
         FormCreate();
@@ -53,6 +152,7 @@ void TfrmImpEtiquetas::FormCreate() {
     }
 
     // 3. The label list starts empty.
+    fLista->Clear();
 
     // 4. The company in the caption.
     QSqlQuery Empresa = fBanco->Empresa();
@@ -63,7 +163,12 @@ void TfrmImpEtiquetas::FormCreate() {
     }
     setWindowTitle(windowTitle() + QStringLiteral(" | ") + Cnpj + QStringLiteral(" | ") + Fantasia);
 
-    // 5-7. The settings tab's lists, the print tab, the stored settings.
+    // 5. The settings tab's lists and the port list.
+    PreencherConfiguracoes();
+    // 6. The print tab.
+    ui->PageControl1->setCurrentWidget(ui->tsImpressao);
+    // 7. The stored settings.
+    LerINI();
 }
 
 void TfrmImpEtiquetas::showEvent(QShowEvent* Evento) {
@@ -77,3 +182,167 @@ void TfrmImpEtiquetas::showEvent(QShowEvent* Evento) {
     }
     QMainWindow::showEvent(Evento);
 }
+
+void TfrmImpEtiquetas::FormKeyDown(int& Key, Qt::KeyboardModifiers) {
+    if (Key == Qt::Key_Escape) {
+        Key = 0;
+        Sair();
+    }
+}
+
+void TfrmImpEtiquetas::Sair() {
+    if (MensagemPergunta(QStringLiteral("Fechar o sistema?"), this)) close();
+}
+
+// ---- Fields of the print tab ----
+
+void TfrmImpEtiquetas::SetCodigo(const QString& Texto) {
+    ui->edtCodProd->setText(Texto);
+}
+
+void TfrmImpEtiquetas::SetQuantidade(const QString& Texto) {
+    ui->edtQt->setText(Texto);
+}
+
+int TfrmImpEtiquetas::TipoProcura() const {
+    return fTipoProcura->checkedId();
+}
+
+void TfrmImpEtiquetas::SetTipoProcura(int Indice) {
+    if (QAbstractButton* b = fTipoProcura->button(Indice)) {
+        b->setChecked(true);
+    } else if (QAbstractButton* Marcado = fTipoProcura->checkedButton()) {
+        fTipoProcura->setExclusive(false);
+        Marcado->setChecked(false);
+        fTipoProcura->setExclusive(true);
+    }
+}
+
+// ---- Product search and adding ----
+
+void TfrmImpEtiquetas::LocalizaProduto() {
+    if (ui->edtCodProd->text().trimmed().isEmpty()) ui->edtCodProd->setText(QStringLiteral("0"));
+    const QString Codigo = ui->edtCodProd->text();
+
+    // The current product is undefined until the search has run.
+    qryProduto = QSqlQuery();
+    MostrarProduto();
+    switch (TipoProcura()) {
+    case 0:
+        qryProduto = fBanco->ProdutoPorCodigo(Codigo);
+        break;
+    case 1:
+        qryProduto = fBanco->ProdutoPorBarras(SoNumeros(Codigo));
+        break;
+    case 2:
+        qryProduto = fBanco->ProdutoPorReferencia(Codigo);
+        break;
+    default:
+        return;
+    }
+    const bool Achou = qryProduto.first();
+    MostrarProduto();
+    if (Achou) {
+        ui->edtPr->setText(FormatFloat(QStringLiteral("##,##0.00"), qryProduto.value("punit").toDouble()));
+        return;
+    }
+    AbrirProcProd();
+}
+
+void TfrmImpEtiquetas::MostrarProduto() {
+    const bool Tem = qryProduto.isActive() && qryProduto.isValid();
+    ui->lblDescricaoProduto->setText(Tem ? Texto(qryProduto, "descricao") : QString());
+    ui->lblUnd->setText(Tem ? Texto(qryProduto, "und") : QString());
+    ui->lblQtEstoque->setText(Tem ? FloatToStr(qryProduto.value("qtestoque").toDouble()) : QString());
+    ui->lblPunit->setText(Tem ? FormatFloat(QStringLiteral("0.00"), qryProduto.value("punit").toDouble())
+                              : QString());
+}
+
+void TfrmImpEtiquetas::InserirProduto() {
+    // 1. An internal bar code for a product that has none (even when the quantity turns out missing).
+    if (ui->CheckBox1->isChecked()) CriarEAN_2();
+
+    // 2. Only the digits of the quantity count.
+    const QString Digitos = SoNumeros(ui->edtQt->text());
+    const int Quantidade = StrToInt(Digitos);
+    if (Quantidade == 0) {
+        MensagemAviso(QStringLiteral("Por favor, informar a quantidade da etiqueta"), this);
+        ui->edtQt->setFocus();
+        ui->edtQt->selectAll();
+        CancelarSilenciosamente();
+    }
+
+    // 3. A product to add.
+    if (!qryProduto.isActive() || !qryProduto.isValid()) {
+        MensagemAviso(QStringLiteral("Não há produto selecionado"), this);
+        CancelarSilenciosamente();
+    }
+
+    // 4. The row. The price field may carry one thousands separator ("1.234,56").
+    QString Preco = ui->edtPr->text();
+    if (const int Ponto = Preco.indexOf(QLatin1Char('.')); Ponto >= 0) Preco.remove(Ponto, 1);
+    TVornRegistroEtiqueta r;
+    r.PRECO = StrToFloat(Preco);
+    r.QTIMPRESSAO = Quantidade;
+    r.REFERENCIA = Texto(qryProduto, "Referencia");
+    r.BARRAS = Texto(qryProduto, "ean13");
+    r.DESCRICAO = RetiraAcentuacao(Texto(qryProduto, "descricao")).left(40);
+    r.CODPROD = qryProduto.value("codprod").toInt();
+    SetLinhaAtual(fLista->Append(std::move(r)));
+
+    // 5. Back to the code field for the next product.
+    ui->edtCodProd->setFocus();
+    ui->edtCodProd->selectAll();
+}
+
+// ---- The label list and the grid ----
+
+int TfrmImpEtiquetas::LinhaAtual() const {
+    if (fLista->Count() == 0) return -1;
+    const int Linha = ui->DBGrid1->currentIndex().row();
+    return Linha >= 0 && Linha < fLista->Count() ? Linha : 0;
+}
+
+void TfrmImpEtiquetas::SetLinhaAtual(int Linha) {
+    if (Linha < 0 || Linha >= fLista->Count()) return;
+    ui->DBGrid1->setCurrentIndex(fLista->index(Linha, 0));
+}
+
+void TfrmImpEtiquetas::LimparLista() {
+    fLista->Clear();
+}
+
+void TfrmImpEtiquetas::ExcluirLinhaAtual() {
+    const int Linha = LinhaAtual();
+    if (Linha < 0) return;
+    fLista->Delete(Linha);
+    SetLinhaAtual(std::min(Linha, fLista->Count() - 1));
+}
+
+void TfrmImpEtiquetas::EditarQuantidade() {
+    if (fLista->Count() > 0) AbrirEdicaoQtde();
+}
+
+void TfrmImpEtiquetas::GerarCodigoBarrasLinha() {
+    const int Linha = LinhaAtual();
+    if (Linha >= 0 && !(*fLista)[Linha].BARRAS.isEmpty()) {
+        MensagemAviso(QStringLiteral("Código de barras já preenchido"), this);
+        return;
+    }
+    CriarEAN();
+}
+
+// ---- Printer settings ----
+
+int TfrmImpEtiquetas::Avanco() const {
+    try {
+        return StrToInt(ui->eAvanco->text());
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void TfrmImpEtiquetas::PreencherConfiguracoes() {}
+void TfrmImpEtiquetas::LerINI() {}
+void TfrmImpEtiquetas::GravarINI() {}
+void TfrmImpEtiquetas::AtivarVornETQ() {}

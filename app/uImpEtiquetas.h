@@ -1,20 +1,32 @@
 #pragma once
 // The main window, the program's only top-level window. It lives as long as the program and owns the
-// store database connection.
+// store database connection, the current product search (qryProduto), the label list
+// (ClientDataSet1), the print run's per-label table (Etiquetas) and the label printer component.
+//
+// The print tab finds a product by internal code, bar code or reference (LocalizaProduto, Enter in the
+// code field) and adds it to the label list (InserirProduto, Enter in the quantity field); the search
+// windows add products through the same two operations. The settings tab holds the printer settings,
+// which reach the component only through AtivarVornETQ, at the start of each print run.
 
+#include "app/VornListaModelo.h"
+#include "app/VornRegistroEtiqueta.h"
+#include "engine/VornETQ.h"
 #include "store/VornBancoDados.h"
 
 #include <QMainWindow>
+#include <QSqlQuery>
 #include <QString>
 
 #include <memory>
 
+class QButtonGroup;
 class TVornEnterTab;
 namespace Ui {
 class frmImpEtiquetas;
 }
 
-// The settings file: beside the program, named like it with ".ini".
+// The settings file: beside the program, named like it with ".ini", while the program's folder (or
+// that file) is writable; otherwise "etiquetas.ini" in the user's configuration folder.
 QString ArquivoConfiguracao();
 
 class TfrmImpEtiquetas : public QMainWindow {
@@ -36,16 +48,77 @@ public:
     TVornBancoDados& Banco() { return *fBanco; }
     TVornEnterTab* EnterTab() const { return fEnterTab; }
 
+    // ---- What the search windows use. ----
+
+    void SetCodigo(const QString& Texto);     // text of edtCodProd
+    void SetQuantidade(const QString& Texto); // text of edtQt
+    // RadioGroup1: 0 "Código Interno", 1 "Código de Barras", 2 "Referência".
+    int TipoProcura() const;
+    void SetTipoProcura(int Indice);
+    // The product search for the code field; its outcome is the current product (qryProduto). When
+    // nothing is found the product search window opens.
+    void LocalizaProduto();
+    // Adds the current product to the label list with the price and quantity fields. A missing
+    // quantity or product shows its warning and ends with CancelarSilenciosamente().
+    void InserirProduto();
+
+    // ---- The label list and the grid. ----
+
+    TVornListaModelo& ClientDataSet1() { return *fLista; }
+    // The grid's current row, -1 on an empty list.
+    int LinhaAtual() const;
+    void SetLinhaAtual(int Linha);
+    // The print run's per-label table: one row per label of the last run, in print order.
+    TVornListaEtiquetas& Etiquetas() { return fEtiquetas; }
+
+    // ---- Printer settings and the print run. ----
+
+    // Reads the settings file into the settings tab / writes the tab's four stored settings.
+    void LerINI();
+    void GravarINI();
+    // Hands every setting of the settings tab to the component and activates it; then shows the
+    // component's port and model in the tab.
+    void AtivarVornETQ();
+    TVornETQ& VornETQ() { return *fVornETQ; }
+    // The integer in "Avanço Etq:", 0 when the text is not an integer.
+    int Avanco() const;
+    // The print run of the "       Imprimir" button.
+    void btnImprimirClick();
+
 protected:
     void showEvent(QShowEvent* Evento) override;
+
+    // The secondary windows and the internal bar codes (uImpEtiquetasFontes.cpp).
+    virtual void AbrirProcProd();    // the product search window, when a search found nothing
+    virtual void AbrirProcuraNota(); // "Pesquisar Notas" on the print tab
+    virtual void AbrirSolicitacao(); // "Pesquisar Notas" on the bottom panel
+    virtual void AbrirEdicaoQtde();  // quantity editor for the grid's current row (list not empty)
+    virtual void CriarEAN();         // internal bar code for the grid's current row (BARRAS empty)
+    virtual void CriarEAN_2();       // internal bar code for the current product
+
+    // The current product search: on its first row when it found a product.
+    QSqlQuery qryProduto;
 
 private:
     // The start-up, when the window is created; an error ends it and goes to the default error report.
     void FormCreate();
+    // Fills the settings tab's lists and the port list, with their defaults.
+    void PreencherConfiguracoes();
+    void MostrarProduto();
+    void LimparLista();
+    void ExcluirLinhaAtual();
+    void GerarCodigoBarrasLinha();
+    void EditarQuantidade();
+    void Sair();
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
 
     std::unique_ptr<Ui::frmImpEtiquetas> ui;
     TArquivos fArquivos;
     std::unique_ptr<TVornBancoDados> fBanco;
+    std::unique_ptr<TVornETQ> fVornETQ;
+    TVornListaModelo* fLista = nullptr; // owned by the window
+    TVornListaEtiquetas fEtiquetas;
+    QButtonGroup* fTipoProcura = nullptr;
     TVornEnterTab* fEnterTab = nullptr; // owned by the window
     bool fCentralizado = false;
 };

@@ -1,0 +1,40 @@
+#pragma once
+// The label list (ClientDataSet1): the rows of TVornListaEtiquetas in insertion order, held in memory
+// only, and the table model through which the main window's grid shows them. The grid shows CODPROD,
+// BARRAS, DESCRICAO, PRECO (pattern "##,##0.00") and QTIMPRESSAO under their titles in bold.
+
+#include "app/VornRegistroEtiqueta.h"
+
+#include <QAbstractTableModel>
+
+class TVornListaModelo : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The grid's columns, in order.
+    enum TColuna { colCodProd, colBarras, colDescricao, colPreco, colQtImpressao, colQuantidade };
+
+    explicit TVornListaModelo(QObject* Parent = nullptr);
+
+    const TVornListaEtiquetas& Registros() const { return fRegistros; }
+    int Count() const { return static_cast<int>(fRegistros.size()); }
+    const TVornRegistroEtiqueta& operator[](int Indice) const;
+
+    // Appends a row at the end and returns its index.
+    int Append(TVornRegistroEtiqueta Registro);
+    // Removes one row; an index outside the list does nothing.
+    void Delete(int Indice);
+    void Clear();
+    // Changes one row's number of labels / bar code (an index outside the list does nothing).
+    void SetQtImpressao(int Indice, int Quantidade);
+    void SetBarras(int Indice, const QString& Barras);
+
+    int rowCount(const QModelIndex& Pai = {}) const override;
+    int columnCount(const QModelIndex& Pai = {}) const override;
+    QVariant data(const QModelIndex& Indice, int Papel = Qt::DisplayRole) const override;
+    QVariant headerData(int Secao, Qt::Orientation Orientacao, int Papel = Qt::DisplayRole) const override;
+
+private:
+    bool Valido(int Indice) const { return Indice >= 0 && Indice < Count(); }
+
+    TVornListaEtiquetas fRegistros;
+};

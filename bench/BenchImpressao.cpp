@@ -1,0 +1,138 @@
+// The program's print run as the "Imprimir" button runs it: a label list of 100 rows expanded into
+// 10,000 labels, each composed with the gondola layout, one job sent to the null port, the component
+// deactivated. Settings as the settings tab's defaults give them (203 dpi, millimetres, code page
+// 850, margin 5, advance 600); activation is part of each run.
+//
+// Reported per layout variant: the run's time, labels per second, and the peak memory of one run
+// (getrusage ru_maxrss of a fresh process of this program). Target: a run under 1 s.
+
+#include "app/VornImpressaoGondola.h"
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kLinhas = 100;
+constexpr int kEtiquetas = 10000;
+
+// 100 rows of 100 labels each; descriptions as the main window stores them (accent-free, at most 40).
+TVornListaEtiquetas Lista() {
+    const char* nomes[] = {"ACUCAR CRISTAL UNIAO 1KG",  "ARROZ TIPO 1 5KG",   "FEIJAO CARIOCA 1KG",
+                           "CAFE TORRADO E MOIDO 500G", "OLEO DE SOJA 900ML", "MACARRAO ESPAGUETE 500G",
+                           "LEITE UHT INTEGRAL 1L",     "SABAO EM PO 1KG",    "PAO DE FORMA 400G",
+                           "FARINHA DE MANDIOCA 1KG"};
+    TVornListaEtiquetas l;
+    for (int i = 0; i < kLinhas; ++i) {
+        TVornRegistroEtiqueta r;
+        r.BARRAS = QStringLiteral("789100%1").arg(i * 37, 7, 10, QLatin1Char('0'));
+        r.DESCRICAO = QString::fromLatin1(nomes[i % 10]);
+        r.PRECO = 1.99 + (i * 7919 % 250000) / 100.0;
+        r.QTIMPRESSAO = kEtiquetas / kLinhas;
+        r.CODPROD = i + 1;
+        l.push_back(r);
+    }
+    return l;
+}
+
+void Ativar(TVornETQ& etq, TVornETQModelo modelo) {
+    etq.Desativar();
+    etq.SetDPI(dpi203);
+    etq.SetModelo(modelo);
+    etq.SetPorta("NULL");
+    etq.SetLimparMemoria(true);
+    etq.SetTemperatura(10);
+    etq.SetVelocidade(-1);
+    etq.SetBackFeed(bfNone);
+    etq.SetUnidade(etqMilimetros);
+    etq.SetMargemEsquerda(5);
+    etq.SetOrigem(ogNone);
+    etq.SetPaginaDeCodigo(pce850);
+    etq.Ativar();
+}
+
+// One run in this process; prints the peak memory in MB.
+int UmaImpressao(TVornETQModelo modelo) {
+    const TVornListaEtiquetas lista = Lista();
+    {
+        TVornETQ etq;
+        TVornListaEtiquetas etiquetas;
+        Ativar(etq, modelo);
+        ImprimirGondolas(etq, lista, 600, etiquetas);
+    }
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    std::printf("%.3f\n", uso.ru_maxrss / 1024.0); // kilobytes on Linux
+    return 0;
+}
+
+// The peak memory of one run in a fresh process: the benchmark's own process has run earlier
+// iterations and other variants, which would blur the figure.
+double PicoEmProcessoNovo(TVornETQModelo modelo) {
+    int canal[2];
+    if (pipe(canal) != 0) return 0;
+    const std::string arg = std::to_string(static_cast<int>(modelo));
+    const pid_t filho = fork();
+    if (filho == 0) {
+        dup2(canal[1], STDOUT_FILENO);
+        close(canal[0]);
+        close(canal[1]);
+        execl("/proc/self/exe", "bench_impressao", "--uma-impressao", arg.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(canal[1]);
+    std::string saida;
+    char buf[128];
+    for (ssize_t n; (n = read(canal[0], buf, sizeof buf)) > 0;)
+        saida.append(buf, static_cast<size_t>(n));
+    close(canal[0]);
+    if (filho > 0) waitpid(filho, nullptr, 0);
+    double pico = 0;
+    return std::sscanf(saida.c_str(), "%lf", &pico) == 1 ? pico : 0;
+}
+
+void BM_ImpressaoGondola(benchmark::State& state) {
+    const auto modelo = static_cast<TVornETQModelo>(state.range(0));
+    const TVornListaEtiquetas lista = Lista();
+    TVornETQ etq;
+    TVornListaEtiquetas etiquetas;
+    for (auto _ : state) {
+        Ativar(etq, modelo);
+        ImprimirGondolas(etq, lista, 600, etiquetas);
+    }
+    if (etiquetas.size() != static_cast<size_t>(kEtiquetas)) state.SkipWithError("wrong number of labels");
+    state.SetLabel(std::string(EnumName(modelo)));
+    state.counters["labels/s"] =
+        benchmark::Counter(static_cast<double>(kEtiquetas), benchmark::Counter::kIsIterationInvariantRate);
+    const double pico = PicoEmProcessoNovo(modelo);
+    if (pico == 0) state.SkipWithError("the fresh process measuring one run failed");
+    state.counters["peak_MB"] = pico;
+}
+
+} // namespace
+
+// One line per layout variant: G (PPLA, and every language without a variant of its own), Z, E.
+BENCHMARK(BM_ImpressaoGondola)
+    ->Arg(etqPpla)
+    ->Arg(etqZPLII)
+    ->Arg(etqEscLabel)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--uma-impressao")
+        return UmaImpressao(static_cast<TVornETQModelo>(std::atoi(argv[2])));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

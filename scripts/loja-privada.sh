@@ -53,8 +53,11 @@ loja_iniciar() {
 
     if [ ! -d "$LOJA_PASTA/dados/mysql" ]; then
         rm -rf "$LOJA_PASTA/dados"
+        # A temporary folder of its own: two installs sharing /tmp at once break each other.
+        mkdir -p "$LOJA_PASTA/tmp"
         if ! mariadb-install-db --no-defaults --datadir="$LOJA_PASTA/dados" --user="$usuario" \
-            --auth-root-authentication-method=normal --skip-test-db >"$LOJA_PASTA/install.log" 2>&1; then
+            --auth-root-authentication-method=normal --skip-test-db --tmpdir="$LOJA_PASTA/tmp" \
+            >"$LOJA_PASTA/install.log" 2>&1; then
             echo "mariadb-install-db failed; see $LOJA_PASTA/install.log" >&2
             return 1
         fi

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QSettings>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QValidator>
@@ -342,7 +343,119 @@ int TfrmImpEtiquetas::Avanco() const {
     }
 }
 
-void TfrmImpEtiquetas::PreencherConfiguracoes() {}
-void TfrmImpEtiquetas::LerINI() {}
-void TfrmImpEtiquetas::GravarINI() {}
-void TfrmImpEtiquetas::AtivarVornETQ() {}
+namespace {
+
+// An integer setting typed in a field, Padrao when the text is not an integer.
+int InteiroOu(const QString& Texto, int Padrao) {
+    try {
+        return StrToInt(Texto);
+    } catch (const std::exception&) {
+        return Padrao;
+    }
+}
+
+// A list filled with the names of an enumeration's values, in value order: the index is the value.
+template <class TEnum> void PreencherComEnum(QComboBox* Lista, TEnum Ultimo, int Indice) {
+    Lista->clear();
+    for (int v = 0; v <= static_cast<int>(Ultimo); ++v)
+        Lista->addItem(QString::fromUtf8(EnumName(static_cast<TEnum>(v))));
+    Lista->setCurrentIndex(Indice);
+}
+
+// A list index as the component's 8-bit setting: no selection (-1) becomes 255, which matches none
+// of the enumeration's values.
+template <class TEnum> TEnum IndiceComoEnum(const QComboBox* Lista) {
+    return static_cast<TEnum>(static_cast<uint8_t>(Lista->currentIndex()));
+}
+
+} // namespace
+
+void TfrmImpEtiquetas::PreencherConfiguracoes() {
+    // The ports the device layer finds: serial ports, USB printers, the spooler's printers.
+    TVornStringList Portas;
+    TVornDevice& Dispositivo = fVornETQ->Device();
+    Dispositivo.AcharPortasSeriais(Portas, 64);
+    Dispositivo.AcharPortasUSB(Portas);
+    Dispositivo.AcharPortasRAW(Portas);
+    ui->cbPorta->clear();
+    for (const std::string& Porta : Portas)
+        ui->cbPorta->addItem(QString::fromStdString(Porta));
+    SelecionarPorta(0);
+
+    PreencherComEnum(ui->cbModelo, etqEscLabel, 1);
+    PreencherComEnum(ui->cbDPI, dpi600, 0);
+    PreencherComEnum(ui->cbBackFeed, bfOff, -1);
+    PreencherComEnum(ui->cbOrigem, ogBottom, -1);
+    PreencherComEnum(ui->cbxPagCodigo, pce1252, 2);
+}
+
+void TfrmImpEtiquetas::SelecionarPorta(int Indice) {
+    if (Indice < 0 || Indice >= ui->cbPorta->count()) Indice = -1;
+    ui->cbPorta->setCurrentIndex(Indice);
+    if (Indice < 0) ui->cbPorta->setEditText(QString());
+}
+
+int TfrmImpEtiquetas::IndicePorta() const {
+    // A port typed by hand is no entry of the list, even when the entry last picked is still current.
+    const int Indice = ui->cbPorta->currentIndex();
+    return Indice >= 0 && ui->cbPorta->itemText(Indice) == ui->cbPorta->currentText() ? Indice : -1;
+}
+
+namespace {
+
+const QString kSecao = QStringLiteral("Alinhamento/");
+
+// A value of the settings file as the text it was written as (one with a comma included).
+QString LerTexto(const QSettings& Ini, const QString& Chave, const QString& Padrao) {
+    const QVariant v = Ini.value(kSecao + Chave);
+    if (!v.isValid()) return Padrao;
+    if (v.userType() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(','));
+    return v.toString();
+}
+
+int LerInteiro(const QSettings& Ini, const QString& Chave, int Padrao) {
+    return InteiroOu(LerTexto(Ini, Chave, QString()), Padrao);
+}
+
+} // namespace
+
+void TfrmImpEtiquetas::LerINI() {
+    const QSettings Ini(fArquivos.Configuracao, QSettings::IniFormat);
+    ui->eTemperatura->setText(QString::number(LerInteiro(Ini, QStringLiteral("Temperatura"), 10)));
+    ui->cbModelo->setCurrentIndex(LerInteiro(Ini, QStringLiteral("Modelo"), 1));
+    SelecionarPorta(LerInteiro(Ini, QStringLiteral("Porta"), 0));
+    ui->eAvanco->setText(LerTexto(Ini, QStringLiteral("Avanco"), QStringLiteral("600")));
+}
+
+void TfrmImpEtiquetas::GravarINI() {
+    QDir().mkpath(QFileInfo(fArquivos.Configuracao).absolutePath());
+    QSettings Ini(fArquivos.Configuracao, QSettings::IniFormat);
+    Ini.setValue(kSecao + QStringLiteral("Temperatura"), InteiroOu(ui->eTemperatura->text(), 10));
+    Ini.setValue(kSecao + QStringLiteral("Modelo"), ui->cbModelo->currentIndex());
+    Ini.setValue(kSecao + QStringLiteral("Porta"), IndicePorta());
+    Ini.setValue(kSecao + QStringLiteral("Avanco"), ui->eAvanco->text());
+    Ini.sync();
+    if (Ini.status() != QSettings::NoError)
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível gravar o arquivo %1").arg(fArquivos.Configuracao).toStdString());
+}
+
+void TfrmImpEtiquetas::AtivarVornETQ() {
+    TVornETQ& ETQ = *fVornETQ;
+    ETQ.Desativar();
+    ETQ.SetDPI(IndiceComoEnum<TVornETQDPI>(ui->cbDPI));
+    ETQ.SetModelo(IndiceComoEnum<TVornETQModelo>(ui->cbModelo));
+    ETQ.SetPorta(ui->cbPorta->currentText().toStdString());
+    ETQ.SetLimparMemoria(ui->ckMemoria->isChecked());
+    ETQ.SetTemperatura(InteiroOu(ui->eTemperatura->text(), 10));
+    ETQ.SetVelocidade(InteiroOu(ui->eVelocidade->text(), -1));
+    ETQ.SetBackFeed(IndiceComoEnum<TVornETQBackFeed>(ui->cbBackFeed));
+    ETQ.SetUnidade(etqMilimetros);
+    ETQ.SetMargemEsquerda(InteiroOu(ui->eMargemEsquerda->text(), 0));
+    ETQ.SetOrigem(IndiceComoEnum<TVornETQOrigem>(ui->cbOrigem));
+    ETQ.SetPaginaDeCodigo(IndiceComoEnum<TVornETQPaginaCodigo>(ui->cbxPagCodigo));
+    ETQ.Ativar();
+    // The component may have normalised the port, or found another model behind a USB port.
+    ui->cbPorta->setEditText(QString::fromStdString(ETQ.Porta()));
+    ui->cbModelo->setCurrentIndex(ETQ.Modelo());
+}

@@ -104,6 +104,10 @@ private:
     void FormCreate();
     // Fills the settings tab's lists and the port list, with their defaults.
     void PreencherConfiguracoes();
+    // Selects a port of the list; an index outside it leaves no selection and an empty text.
+    void SelecionarPorta(int Indice);
+    // The position of the port in the list, -1 when it was typed.
+    int IndicePorta() const;
     void MostrarProduto();
     void LimparLista();
     void ExcluirLinhaAtual();

@@ -85,6 +85,9 @@ TfrmImpEtiquetas::TfrmImpEtiquetas(TArquivos Arquivos, QWidget* Parent)
       fVornETQ(std::make_unique<TVornETQ>()) {
     ui->setupUi(this);
 
+    // Extra height goes to the label list.
+    ui->layoutCentral->setStretch(1, 1);
+
     fLista = new TVornListaModelo(this);
     ui->DBGrid1->setModel(fLista);
     ui->DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

@@ -39,11 +39,13 @@ protected:
                 Controle<QComboBox>(w, "cbModelo")->currentIndex(),
                 Controle<QLineEdit>(w, "eTemperatura")->text(), Controle<QLineEdit>(w, "eAvanco")->text()};
     }
-    // The ports this machine offers: its serial ports, then the private spooler's printers.
+    // The ports this machine offers: its serial ports and USB printers, then the private spooler's
+    // printers.
     static QStringList PortasEsperadas() {
         TVornStringList Seriais;
         TVornDevice d;
         d.AcharPortasSeriais(Seriais, 64);
+        d.AcharPortasUSB(Seriais);
         QStringList r;
         for (const std::string& p : Seriais)
             r << QString::fromStdString(p);

@@ -119,9 +119,10 @@ void ImprimirGondolas(TVornETQ& VornETQ, const TVornListaEtiquetas& Lista, int32
         for (size_t i = 0; i < Total; ++i) {
             VornETQ.IniciarEtiqueta();
             DesenharGondola(VornETQ, Etiquetas[i]);
-            // Only the last label is finished: the others are followed directly by the next label's
-            // start commands, and the job ends with one closing text.
-            if (i + 1 == Total) FinalizarEtiquetaComCopiasEAvanco(VornETQ, Avanco);
+            // Every label is finished, so each one carries its own closing text (print command, one
+            // copy, the advance): a label left open would run into the next one's start commands,
+            // and the printer would merge them into one label or drop all but the last.
+            FinalizarEtiquetaComCopiasEAvanco(VornETQ, Avanco);
         }
     } catch (...) {
         // The labels composed before the failure must not go out with the next run's job: activation

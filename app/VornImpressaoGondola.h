@@ -41,7 +41,7 @@ void ImprimirEtiquetaComCopiasEAvanco(TVornETQ& VornETQ, int32_t Avanco);
 
 // The run on an activated component: Etiquetas receives ExpandirEtiquetas(Lista) before anything is
 // drawn (so it holds the run's rows even when the run fails), then every label is opened and drawn,
-// the last one finished, the job sent in one piece and the component deactivated. A failure ends
+// each one finished with one copy and the advance, the job sent in one piece and the component deactivated. A failure ends
 // the run where it happens and leaves the component active (the next activation deactivates it)
 // with an empty command list: nothing of a failed run reaches a later job.
 // An empty expansion still sends one blank label (the language's start and end commands).

@@ -97,15 +97,15 @@ TEST(TextoPreco, TwoDecimalsAndThousandsGroups) {
         EXPECT_EQ(TextoPreco(Preco), QString::fromUtf8(Texto)) << Preco;
 }
 
-TEST_P(Variantes, FourLabelsOfTwoRowsInOneJobWithOneFinish) {
+TEST_P(Variantes, FourLabelsOfTwoRowsInOneJobEachFinished) {
     Ativar(GetParam().Modelo);
     TVornListaEtiquetas Etiquetas;
     ImprimirGondolas(Etq, kLista, 600, Etiquetas);
 
     EXPECT_BYTES_EQ(Recebido(), GetParam().Job());
     EXPECT_EQ(Chamadas("- IniciarEtiqueta"), 4);
-    EXPECT_EQ(Chamadas("- FinalizarEtiqueta"), 1);
-    EXPECT_EQ(Chamadas("- FinalizarEtiqueta: Copias:1, AvancoEtq:600"), 1);
+    EXPECT_EQ(Chamadas("- FinalizarEtiqueta"), 4);
+    EXPECT_EQ(Chamadas("- FinalizarEtiqueta: Copias:1, AvancoEtq:600"), 4);
     EXPECT_EQ(Chamadas("- Imprimir. Copias:1, AvancoEtq:600"), 1);
     EXPECT_FALSE(Etq.Ativo());
     EXPECT_EQ(Etq.ListaCmd().Count(), 0);

@@ -51,12 +51,13 @@ inline std::string JobZplII() {
                                   "^FO80,104^BY2,,10^BEN,80,Y,N^FD" + barras + "^FS", // at 5+5, 13
                                   "^FO296,104^GB448,136,8,B,0^FS^FS",          // box 56 x 17 at 32+5, 13
                                   "^FO320,144^AGN,80,40^FDR$^FS",              // at 35+5, 18
-                                  "^FO440,120^AGN,100,55^FD" + preco + "^FS"}, // at 50+5, 15
+                                  "^FO440,120^AGN,100,55^FD" + preco + "^FS",  // at 50+5, 15
+                                  "^PQ1", "^XZ", "^PH"},                       // one copy, printed
                                  "\r\n");
     };
     const std::string arroz = etiqueta("ARROZ TIPO 1 5KG", "7891234567895", "1.234,50");
     return arroz + arroz + arroz + etiqueta("GELADEIRA FROST FREE 400L", "7896005800010", "1.000.000,00") +
-           Linhas({"^PQ1", "^XZ", "^PH"}, "\r\n") + "^MCY\r\n";
+           "^MCY\r\n";
 }
 
 inline std::string JobEscLabel() {
@@ -73,12 +74,12 @@ inline std::string JobEscLabel() {
                            "^FS",                                                       // red on white
                        "^FO296,104^F(C0,0,0,255,D,0,128,0,150,D^GB448,136,8,B,0^FS^FS", // black on green
                        "^FO320,144^AGN,80,40" + padrao + "^FDR$^FS",
-                       "^FO440,120^AGN,100,55" + padrao + "^FD" + preco + "^FS"},
+                       "^FO440,120^AGN,100,55" + padrao + "^FD" + preco + "^FS", "^PQ1", "^XZ", "^PH"},
                       "\r\n");
     };
     const std::string arroz = etiqueta("ARROZ TIPO 1 5KG", "7891234567895", "1.234,50");
     return arroz + arroz + arroz + etiqueta("GELADEIRA FROST FREE 400L", "7896005800010", "1.000.000,00") +
-           Linhas({"^PQ1", "^XZ", "^PH"}, "\r\n") + "^MCY\r\n";
+           "^MCY\r\n";
 }
 
 inline const std::string kAberturaPpla =
@@ -92,12 +93,13 @@ inline std::string JobPpla() {
                                        "1F2210001300100" + barras,     // EAN-13, bars 2 and 2, height 10 mm
                                        "1X1100001000370B056013001001", // box at row 10, column 32+5
                                        "133200001600400R$",            // font 3, 3 x 2
-                                       "134400001200550" + preco},     // font 3, 4 x 4
+                                       "134400001200550" + preco,      // font 3, 4 x 4
+                                       "Q0001", "E", STX + "f820"},    // one copy, advance 220 + 600
                                       "\r");
     };
     const std::string arroz = etiqueta("ARROZ TIPO 1 5KG", "7891234567895", "1.234,50");
     return arroz + arroz + arroz + etiqueta("GELADEIRA FROST FREE 400L", "7896005800010", "1.000.000,00") +
-           Linhas({"Q0001", "E", STX + "f820", STX + "Q"}, "\r"); // the advance 600 goes out as 220 + 600
+           STX + "Q\r";
 }
 
 } // namespace JobsGondola

@@ -1,8 +1,11 @@
 #pragma once
-// USB printer transport: "USB:" + device name, or a USB device interface path.
+// USB printer transport: "USB:" + device name (a prefix, without regard to case; "USB:" alone is the
+// first device found), or a node path. The devices are the USB printers and serial adapters that
+// TVornUSBWinDeviceAPI finds; each piece of a job is one write bounded by the time-out.
 //
-// The USB input and output are not written yet: activation and sending fail with a clear message,
-// the port search and the kind detection find no device.
+// Detection (DetectarTipoEProtocoloDispositivoUSB) identifies the device behind a USB or serial port
+// text: its kind and printer language from the identification list. A serial adapter named by a
+// "USB:" port is handed to the serial transport: the front's port becomes the adapter's "COMn".
 
 #include <string>
 #include <vector>
@@ -19,14 +22,18 @@ public:
     int GetTimeOutMilissegundos() override { return fAPI.TimeOut(); }
     void SetTimeOutMilissegundos(int AValue) override { fAPI.SetTimeOut(AValue); }
     void Conectar(const std::string& APorta, int ATimeOutMilissegundos) override;
+    void Desconectar(bool IgnorarErros = false) override;
     void EnviaString(const std::string& AString) override;
+    std::string LeString(int ATimeOutMilissegundos, int NumBytes, const std::string& Terminador) override;
+    void Limpar() override;
 
     TVornUSBWinDeviceAPI& WinUSB() { return fAPI; }
 
-    // Appends "USB:" + device name for every USB printer found.
+    // Appends "USB:" + device name for every USB device found.
     void AcharPortasUSB(TVornStringList& AStringList);
-    // Looks for the device behind APorta; when found, sets TipoHardware and ProtocoloVorn (and may
-    // switch the front's port to the serial port the device carries). Otherwise changes nothing.
+    // Looks for the device behind APorta ("USB:" + name, "COMn", a node path); when found, sets
+    // TipoHardware and ProtocoloVorn and, for a USB port naming a serial adapter, switches the front's
+    // port to the adapter's "COMn". Otherwise changes nothing.
     void DetectarTipoEProtocoloDispositivoUSB(const std::string& APorta, TVornUSBHardwareType& TipoHardware,
                                               int& ProtocoloVorn);
 

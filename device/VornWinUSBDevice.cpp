@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "device/VornDeviceSerial.h"
 #include "device/VornDeviceText.h"
@@ -463,6 +464,13 @@ int TVornUSBWinDeviceAPI::SendData(const std::string& AData, int ATimeout) {
 
 std::string TVornUSBWinDeviceAPI::ReceivePacket(int ATimeOut) {
     CheckOpen();
+    // Bytes an earlier count or terminator read left over arrived first: they are the packet.
+    if (!fBuffer.empty()) return std::exchange(fBuffer, std::string());
+    return LerPacote(ATimeOut);
+}
+
+std::string TVornUSBWinDeviceAPI::LerPacote(int ATimeOut) {
+    CheckOpen();
     const int prazo = Prazo(ATimeOut);
     DoLog("ReceivePacket: TimeOut: " + std::to_string(prazo));
     const auto deadline = Relogio::now() + std::chrono::milliseconds(prazo);
@@ -501,7 +509,7 @@ std::string TVornUSBWinDeviceAPI::ReceiveNumBytes(int BytesToRead, int ATimeout)
     const auto deadline = Relogio::now() + std::chrono::milliseconds(prazo);
     const size_t n = static_cast<size_t>(BytesToRead);
     while (fBuffer.size() < n && Relogio::now() < deadline)
-        fBuffer += ReceivePacket(std::max(1, Restante(deadline)));
+        fBuffer += LerPacote(std::max(1, Restante(deadline)));
     std::string r = fBuffer.substr(0, n);
     fBuffer.erase(0, r.size());
     return r;
@@ -513,7 +521,7 @@ std::string TVornUSBWinDeviceAPI::ReceiveTerminated(const std::string& ATerminat
     DoLog("ReceiveTerminated: Terminator: " + ATerminator + ", TimeOut: " + std::to_string(prazo), true);
     const auto deadline = Relogio::now() + std::chrono::milliseconds(prazo);
     while (fBuffer.find(ATerminator) == std::string::npos && Relogio::now() < deadline)
-        fBuffer += ReceivePacket(std::max(1, Restante(deadline)));
+        fBuffer += LerPacote(std::max(1, Restante(deadline)));
     const size_t pos = fBuffer.find(ATerminator);
     if (pos == std::string::npos) return {};
     std::string r = fBuffer.substr(0, pos);

@@ -185,7 +185,8 @@ public:
     void Purge();
     // Writes all of AData within the time-out (0 = TimeOut); the number of bytes written.
     int SendData(const std::string& AData, int ATimeout = 0);
-    // Reads bounded by the time-out (0 = TimeOut); a time-out returns what arrived.
+    // Reads bounded by the time-out (0 = TimeOut); a time-out returns what arrived. What a count or
+    // terminator read received beyond its answer stays in a buffer; a packet read returns that first.
     std::string ReceivePacket(int ATimeOut = 0);
     std::string ReceiveNumBytes(int BytesToRead, int ATimeout = 0);
     std::string ReceiveTerminated(const std::string& ATerminator, int ATimeOut = 0);
@@ -211,6 +212,8 @@ public:
 private:
     int Prazo(int ATimeOut) const { return ATimeOut == 0 ? fTimeOut : ATimeOut; }
     void CheckOpen() const;
+    // One read from the node: whatever arrives first within the time-out.
+    std::string LerPacote(int ATimeOut);
     void PurgeRX();
     void PurgeTX();
 

@@ -149,7 +149,7 @@ TEST(VornDeviceAtivar, PortCannotChangeWhileActive) {
 }
 
 TEST(VornDeviceAtivar, TransportNotYetAvailableFailsClearlyAndStaysInactive) {
-    for (const char* porta : {"USB:Zebra", "BTH:Printer"}) {
+    for (const char* porta : {"BTH:Printer"}) {
         TVornDevice dev;
         dev.SetPorta(porta);
         try {

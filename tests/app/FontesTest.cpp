@@ -1,0 +1,450 @@
+// The product-source windows against the private store: the product search, the purchase-invoice
+// search, the requested labels and the quantity editor, each driving the real main window.
+
+#include "app/VornConsulta.h"
+#include "app/VornListaModelo.h"
+#include "app/VornMensagens.h"
+#include "app/uEdicaoQtde.h"
+#include "app/uImpEtiquetas.h"
+#include "app/uProcProd.h"
+#include "app/uProcuraNota.h"
+#include "app/uSolicitacao.h"
+#include "tests/app/Caixas.h"
+#include "tests/support/LojaTeste.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using TLinhas = std::vector<std::pair<int, int>>; // CODPROD, QTIMPRESSAO of each label-list row
+
+template <class T> T* Filho(QWidget* w, const char* Nome) {
+    T* f = w->findChild<T*>(QString::fromLatin1(Nome));
+    if (!f) throw std::runtime_error(std::string("no child ") + Nome);
+    return f;
+}
+
+// A field of each row of a window's grid, as numbers.
+std::vector<int> Coluna(TVornGradeSql* Grade, const char* Campo) {
+    std::vector<int> v;
+    for (int i = 0, n = Grade->Total(); i < n; ++i)
+        v.push_back(Grade->Valor(i, QString::fromLatin1(Campo)).toInt());
+    return v;
+}
+
+// Runs Acao; each new window of class T that it opens (modally, through the main window) is handed to
+// Resposta once it shows, and counted.
+template <class T> int ComJanelas(const std::function<void()>& Acao, std::function<void(T*)> Resposta) {
+    int Vistas = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<T*>(w) && w->isVisible()) w->setProperty("vista", true);
+    QTimer Vigia;
+    Vigia.setInterval(5);
+    QObject::connect(&Vigia, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* j = qobject_cast<T*>(w);
+            if (!j || !j->isVisible() || j->property("vista").toBool()) continue;
+            j->setProperty("vista", true);
+            ++Vistas;
+            QPointer<T> p(j);
+            QTimer::singleShot(0, j, [p, Resposta] {
+                if (p) Resposta(p);
+            });
+        }
+    });
+    Vigia.start();
+    Acao();
+    Vigia.stop();
+    return Vistas;
+}
+
+void Mostrar(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+class Fontes : public ::testing::Test {
+protected:
+    QTemporaryDir Pasta;
+    std::unique_ptr<TfrmImpEtiquetas> Principal;
+
+    void SetUp() override {
+        TfrmImpEtiquetas::TArquivos Arquivos;
+        Arquivos.Configuracao = Pasta.filePath("etiquetas.ini");
+        Arquivos.ConexaoLocal = Pasta.filePath("sys.txt");
+        Arquivos.ConexaoSistema = Pasta.filePath("sistema/sys.txt");
+        {
+            QSettings s(Arquivos.Configuracao, QSettings::IniFormat);
+            s.setValue("Conexao/Porta", LojaTeste::Porta());
+        }
+        QFile f(Arquivos.ConexaoLocal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("127.0.0.1\n");
+        f.close();
+        qputenv("ETIQUETAS_SENHA_BANCO", LojaTeste::Senha().toUtf8());
+        Principal = std::make_unique<TfrmImpEtiquetas>(Arquivos);
+        qunsetenv("ETIQUETAS_SENHA_BANCO");
+        ASSERT_TRUE(Principal->Banco().Conectado());
+    }
+
+    TLinhas Linhas() {
+        TLinhas v;
+        for (const TVornRegistroEtiqueta& r : Principal->ClientDataSet1().Registros())
+            v.emplace_back(r.CODPROD, r.QTIMPRESSAO.value_or(-1));
+        return v;
+    }
+    QString CodigoPrincipal() { return Filho<QLineEdit>(Principal.get(), "edtCodProd")->text(); }
+};
+
+class FontesQueEscrevem : public Fontes {
+protected:
+    void TearDown() override { LojaTeste::Recarregar(); }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Product search
+
+TEST_F(Fontes, ProductSearchListsEveryProductByDescriptionAtOnce) {
+    TfrmProcProd w(Principal.get());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Pequisa Produto"));
+    const std::vector<int> Codigos = Coluna(w.Grade(), "codprod");
+    ASSERT_EQ(Codigos.size(), 39u);
+    // The store's collation ignores accents: AÇÚCAR before ÁGUA before AMACIANTE.
+    EXPECT_EQ(std::vector<int>(Codigos.begin(), Codigos.begin() + 5), (std::vector<int>{37, 3, 14, 30, 1}));
+    EXPECT_EQ(w.Grade()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("DESCRIÇÃO"));
+    EXPECT_EQ(Filho<QTableView>(&w, "DBGrid1")->currentIndex().row(), 0);
+    EXPECT_FALSE(Filho<QProgressBar>(&w, "Gauge1")->isVisibleTo(&w));
+}
+
+TEST_F(Fontes, ProductSearchFollowsTheTypedTextAndTheFilters) {
+    struct Caso {
+        const char* Digitado;
+        bool SemCodigo, ComEstoque;
+        const char* Campo;
+        std::vector<int> Produtos;
+    };
+    const std::vector<Caso> Casos = {
+        {"leite%1l", false, false, "LEITE%1L", {7}}, // a typed % is still a wildcard
+        {"p_o", false, false, "P_O", {9}},           // and so is _
+        {"o'brien", false, false, "O'BRIEN", {36}},  // a quote is only text
+        {"", true, false, "", {37, 11, 35, 10, 9, 21, 20, 19, 34}},
+        {"", true, true, "", {11, 10, 20, 19, 34}}, // no bar code and stock above 0
+        {"a", true, true, "A", {11, 10, 20, 19, 34}},
+        {"tomate", false, true, "TOMATE", {26, 34}}, // 25 (POMAROLA) has stock -3
+    };
+    for (const Caso& c : Casos) {
+        TfrmProcProd w(Principal.get());
+        Mostrar(w);
+        if (c.SemCodigo) QTest::mouseClick(Filho<QCheckBox>(&w, "CheckBox1"), Qt::LeftButton);
+        if (c.ComEstoque) QTest::mouseClick(Filho<QCheckBox>(&w, "CheckBox2"), Qt::LeftButton);
+        QTest::keyClicks(Filho<QLineEdit>(&w, "Edit1"), c.Digitado);
+        EXPECT_EQ(Filho<QLineEdit>(&w, "Edit1")->text(), QString::fromLatin1(c.Campo));
+        EXPECT_EQ(Coluna(w.Grade(), "codprod"), c.Produtos) << c.Digitado << c.SemCodigo << c.ComEstoque;
+    }
+}
+
+TEST_F(Fontes, ChoosingAProductSearchesItInTheMainWindowWithItsSearchType) {
+    struct Caso {
+        int Tipo;
+        const char* Codigo;
+        int NovasPesquisas; // product search windows the main window's search opens again
+    };
+    for (const Caso& c : std::vector<Caso>{{0, "2", 0}, {1, "7896102900132", 0}, {2, "7896102900132", 1}}) {
+        Principal->ClientDataSet1().Clear();
+        Principal->SetTipoProcura(c.Tipo);
+        TfrmProcProd w(Principal.get());
+        Mostrar(w);
+        QTest::keyClicks(Filho<QLineEdit>(&w, "Edit1"), "FEIJ");
+        QTest::keyClick(Filho<QLineEdit>(&w, "Edit1"), Qt::Key_Down);
+        auto* Grade = Filho<QTableView>(&w, "DBGrid1");
+        ASSERT_TRUE(Grade->hasFocus()) << "Down moves from the search field to the grid";
+        const int Novas =
+            ComJanelas<TfrmProcProd>([&] { QTest::keyClick(Grade, Qt::Key_Return); }, [](auto* j) { j->close(); });
+        EXPECT_EQ(Novas, c.NovasPesquisas) << c.Tipo;
+        EXPECT_EQ(CodigoPrincipal(), QString::fromLatin1(c.Codigo)) << c.Tipo;
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(Principal->TipoProcura(), c.Tipo);
+        if (c.NovasPesquisas == 0) {
+            // The main window now holds the product: adding it gives its row.
+            Principal->SetQuantidade(QStringLiteral("1"));
+            Principal->InserirProduto();
+            EXPECT_EQ(Linhas(), (TLinhas{{2, 1}})) << c.Tipo;
+        }
+    }
+}
+
+TEST_F(Fontes, ImportingTheListAsksOneLabelPerUnitInStock) {
+    Principal->SetTipoProcura(1);
+    TfrmProcProd w(Principal.get());
+    Mostrar(w);
+    QTest::mouseClick(Filho<QCheckBox>(&w, "CheckBox1"), Qt::LeftButton);
+    auto Vistas = ComCaixas([&] { Filho<QAction>(&w, "mnuImportarTodos")->trigger(); });
+    EXPECT_TRUE(Vistas.empty());
+    // Stock 30,75 -> 3075 and 12,5 -> 125 (the quantity counts digits); 0 or less -> 1.
+    EXPECT_EQ(Linhas(),
+              (TLinhas{{37, 1}, {11, 3075}, {35, 1}, {10, 125}, {9, 1}, {21, 1}, {20, 62}, {19, 935}, {34, 148}}));
+    EXPECT_EQ(Principal->TipoProcura(), 0);
+    EXPECT_EQ(Filho<QProgressBar>(&w, "Gauge1")->value(), 9);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(FontesQueEscrevem, ACancelledAddingStopsTheImportAndKeepsTheRowsBeforeIt) {
+    TfrmProcProd w(Principal.get());
+    Mostrar(w);
+    QTest::keyClicks(Filho<QLineEdit>(&w, "Edit1"), "FARINHA");
+    ASSERT_EQ(Coluna(w.Grade(), "codprod"), (std::vector<int>{23, 22}));
+    // Another workstation removes the second product while the list is on the screen: its search
+    // opens the product search, which the operator leaves, and the adding cancels.
+    LojaTeste::Sql("delete from cadprod where codprod=22");
+    std::vector<TCaixaVista> Vistas;
+    const int Pesquisas = ComJanelas<TfrmProcProd>(
+        [&] {
+            Vistas = ComCaixas([&] {
+                EXPECT_THROW(Filho<QAction>(&w, "mnuImportarTodos")->trigger(), EVornCancelamento);
+            });
+        },
+        [](auto* j) { j->close(); });
+    EXPECT_EQ(Pesquisas, 1);
+    ASSERT_EQ(Vistas.size(), 1u);
+    EXPECT_EQ(Vistas[0].Texto, QStringLiteral("Não há produto selecionado"));
+    EXPECT_EQ(Linhas(), (TLinhas{{23, 28}}));
+    EXPECT_TRUE(w.isVisible());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Purchase-invoice search
+
+TEST_F(Fontes, InvoiceSearchOpensOnTheLastSevenDays) {
+    TfrmProcuraNota w(Principal.get());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Pesquisa Notas"));
+    const QDate Hoje = QDate::currentDate();
+    EXPECT_EQ(Filho<QDateEdit>(&w, "dt1")->date(), Hoje.addDays(-7));
+    EXPECT_EQ(Filho<QDateEdit>(&w, "dt2")->date(), Hoje);
+    EXPECT_EQ(Filho<QLineEdit>(&w, "Edit1")->text(), QString());
+    // Invoice 5 is eight days old, 10 thirty; 11's supplier is missing.
+    EXPECT_EQ(Coluna(w.Grade(), "numtransent"), (std::vector<int>{6, 7, 8, 9}));
+    QStringList Titulos, Primeira;
+    for (int c = 0; c < w.Grade()->columnCount(); ++c) {
+        Titulos << w.Grade()->headerData(c, Qt::Horizontal).toString();
+        Primeira << w.Grade()->index(0, c).data().toString();
+    }
+    EXPECT_EQ(Titulos, QStringList({"DATA", "FORNECEDOR", "FANTASIA", "VALOR"}));
+    EXPECT_EQ(Primeira, QStringList({Hoje.addDays(-7).toString("dd/MM/yyyy"), "O'BRIEN IMPORTADORA DE BEBIDAS LTDA",
+                                     "O'BRIEN BEBIDAS", "2.598,00"}));
+
+    // The drop-down calendar speaks Portuguese.
+    auto* Calendario = qobject_cast<TVornCalendario*>(Filho<QDateEdit>(&w, "dt1")->calendarWidget());
+    ASSERT_TRUE(Calendario);
+    Calendario->setCurrentPage(2023, 5);
+    EXPECT_EQ(Filho<QLabel>(Calendario, "lblMes")->text(), QStringLiteral("mai 2023"));
+    QStringList Dias;
+    for (QLabel* l : Filho<QWidget>(Calendario, "DiasDaSemana")->findChildren<QLabel*>())
+        Dias << l->text();
+    EXPECT_EQ(Dias, QStringList({"seg", "ter", "qua", "qui", "sex", "sáb", "dom"}));
+}
+
+TEST_F(Fontes, InvoiceSearchFollowsTheSupplierAndThePeriod) {
+    struct Caso {
+        QDate Inicio, Fim;
+        const char* Fornecedor;
+        std::vector<int> Notas;
+    };
+    const std::vector<Caso> Casos = {
+        {{2023, 5, 10}, {2023, 5, 17}, "", {2, 3}}, // both days included
+        {{2023, 5, 1}, {2023, 5, 31}, "merc", {1, 3}},
+        {{2023, 5, 1}, {2023, 5, 31}, "vale verde", {4}},
+        {{2023, 5, 1}, {2023, 5, 31}, "alimentos", {1, 3}}, // the trade name counts too
+        {{2023, 5, 1}, {2023, 5, 31}, "x'", {}},
+    };
+    for (const Caso& c : Casos) {
+        TfrmProcuraNota w(Principal.get());
+        Mostrar(w);
+        // Typed dates take effect at the next search, here started by the supplier field.
+        Filho<QDateEdit>(&w, "dt1")->setDate(c.Inicio);
+        Filho<QDateEdit>(&w, "dt2")->setDate(c.Fim);
+        EXPECT_EQ(Coluna(w.Grade(), "numtransent"), (std::vector<int>{6, 7, 8, 9}));
+        QTest::keyClicks(Filho<QLineEdit>(&w, "Edit1"), c.Fornecedor);
+        if (!*c.Fornecedor) emit Filho<QDateEdit>(&w, "dt2")->calendarWidget()->clicked(c.Fim);
+        EXPECT_EQ(Coluna(w.Grade(), "numtransent"), c.Notas) << c.Fornecedor;
+    }
+}
+
+TEST_F(Fontes, AFirstDateAfterTheLastIsRefusedAndTheListStays) {
+    TfrmProcuraNota w(Principal.get());
+    Mostrar(w);
+    auto* dt1 = Filho<QDateEdit>(&w, "dt1");
+    dt1->setDate(QDate::currentDate().addDays(1));
+    auto Vistas = ComCaixas([&] { emit dt1->calendarWidget()->clicked(dt1->date()); });
+    ASSERT_EQ(Vistas.size(), 1u);
+    EXPECT_EQ(Vistas[0].Titulo, QStringLiteral("Atenção"));
+    EXPECT_EQ(Vistas[0].Texto, QStringLiteral("Data inicial maior que a final"));
+    EXPECT_EQ(Vistas[0].Icone, QMessageBox::Warning);
+    EXPECT_EQ(Coluna(w.Grade(), "numtransent"), (std::vector<int>{6, 7, 8, 9}));
+}
+
+TEST_F(Fontes, ImportingAnInvoiceGivesOneLabelPerItem) {
+    Principal->SetTipoProcura(2);
+    TfrmProcuraNota w(Principal.get());
+    Mostrar(w);
+    auto* Grade = Filho<QTableView>(&w, "DBGrid1");
+    ASSERT_EQ(w.Grade()->Valor(1, "numtransent").toInt(), 7);
+    const QRect r = Grade->visualRect(w.Grade()->index(1, 1));
+    QTest::mouseClick(Grade->viewport(), Qt::LeftButton, {}, r.center());
+    auto Vistas = ComCaixas([&] { QTest::mouseDClick(Grade->viewport(), Qt::LeftButton, {}, r.center()); });
+    EXPECT_TRUE(Vistas.empty());
+    EXPECT_EQ(Linhas(), (TLinhas{{1, 1}, {3, 1}, {2, 1}, {3, 1}})) << "product 3 on two items, two rows";
+    EXPECT_EQ(Principal->TipoProcura(), 0);
+    EXPECT_EQ(Filho<QProgressBar>(&w, "Gauge1")->value(), 4);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(Fontes, AnItemWhoseProductIsGoneOpensTheProductSearchMidImport) {
+    TfrmProcuraNota w(Principal.get());
+    Mostrar(w);
+    auto* Grade = Filho<QTableView>(&w, "DBGrid1");
+    Grade->setCurrentIndex(w.Grade()->index(2, 0));
+    ASSERT_EQ(w.Grade()->Valor(2, "numtransent").toInt(), 8); // items 13, 27 and 999 (gone)
+    std::vector<TCaixaVista> Vistas;
+    const int Pesquisas = ComJanelas<TfrmProcProd>(
+        [&] {
+            Vistas = ComCaixas([&] {
+                QTest::mouseDClick(Grade->viewport(), Qt::LeftButton, {},
+                                   Grade->visualRect(w.Grade()->index(2, 0)).center());
+            });
+        },
+        [](auto* j) { j->close(); });
+    EXPECT_EQ(Pesquisas, 1);
+    ASSERT_EQ(Vistas.size(), 1u);
+    EXPECT_EQ(Vistas[0].Texto, QStringLiteral("Não há produto selecionado"));
+    EXPECT_EQ(Linhas(), (TLinhas{{13, 1}, {27, 1}}));
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(Fontes, ImportingFromAnEmptyInvoiceListWarns) {
+    TfrmProcuraNota w(Principal.get());
+    Mostrar(w);
+    QTest::keyClicks(Filho<QLineEdit>(&w, "Edit1"), "NINGUEM");
+    ASSERT_EQ(w.Grade()->rowCount(), 0);
+    auto Vistas = ComCaixas([&] { QTest::mouseDClick(Filho<QTableView>(&w, "DBGrid1")->viewport(), Qt::LeftButton); });
+    ASSERT_EQ(Vistas.size(), 1u);
+    EXPECT_EQ(Vistas[0].Texto, QStringLiteral("Não há registros do Nota de Entrada"));
+    EXPECT_TRUE(Linhas().empty());
+    EXPECT_TRUE(w.isVisible());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Requested labels
+
+TEST_F(Fontes, RequestsAreAddedOneByOneWithOneLabelEach) {
+    Principal->SetTipoProcura(1);
+    TfrmSolicitacao w(Principal.get());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Etiquetas Solicitadas"));
+    Mostrar(w);
+    // Pending requests by description: 3 (twice), 1 (x5), 7, 12; none with 0 or less, none without a
+    // description.
+    ASSERT_EQ(Coluna(w.Grade(), "codprod"), (std::vector<int>{3, 3, 1, 7, 12}));
+    EXPECT_EQ(w.Grade()->index(2, 3).data().toString(), QStringLiteral("27,90"));
+    EXPECT_EQ(w.Grade()->index(2, 4).data().toString(), QStringLiteral("5"));
+    auto* Grade = Filho<QTableView>(&w, "DBGrid1");
+    Grade->setFocus();
+    Grade->setCurrentIndex(w.Grade()->index(2, 0));
+    QTest::keyClick(Grade, Qt::Key_Return);
+    const QPoint Linha3 = Grade->visualRect(w.Grade()->index(3, 0)).center();
+    QTest::mouseClick(Grade->viewport(), Qt::LeftButton, {}, Linha3);
+    QTest::mouseDClick(Grade->viewport(), Qt::LeftButton, {}, Linha3);
+    EXPECT_EQ(Linhas(), (TLinhas{{1, 1}, {7, 1}})) << "5 requested labels give one";
+    EXPECT_EQ(Principal->TipoProcura(), 0);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(Fontes, ImportingAllRequestsAsksFirst) {
+    for (auto Resposta : {QMessageBox::No, QMessageBox::Yes}) {
+        Principal->ClientDataSet1().Clear();
+        TfrmSolicitacao w(Principal.get());
+        Mostrar(w);
+        auto Vistas = ComCaixas([&] { Filho<QAction>(&w, "mnuImportarTodos")->trigger(); }, {Resposta});
+        ASSERT_EQ(Vistas.size(), 1u);
+        EXPECT_EQ(Vistas[0].Texto, QStringLiteral("Importar todos os registros?"));
+        EXPECT_EQ(Vistas[0].Icone, QMessageBox::Question);
+        if (Resposta == QMessageBox::No) {
+            EXPECT_TRUE(Linhas().empty());
+            EXPECT_TRUE(w.isVisible());
+        } else {
+            EXPECT_EQ(Linhas(), (TLinhas{{3, 1}, {3, 1}, {1, 1}, {7, 1}, {12, 1}}));
+            EXPECT_FALSE(w.isVisible());
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Quantity editor
+
+TEST_F(Fontes, TheQuantityEditorStoresWhatTheRulesSay) {
+    struct Caso {
+        const char* Digitado;
+        std::function<void(TfrmEdicaoQtde&)> Acao;
+        int Guardado;
+        bool Aberto;
+        const char* Erro;
+    };
+    auto Salvar = [](TfrmEdicaoQtde& e) { QTest::mouseClick(Filho<QToolButton>(&e, "btnSalvar"), Qt::LeftButton); };
+    auto Enter = [](TfrmEdicaoQtde& e) { QTest::keyClick(Filho<QLineEdit>(&e, "edtQtde"), Qt::Key_Return); };
+    auto Esc = [](TfrmEdicaoQtde& e) { QTest::keyClick(Filho<QLineEdit>(&e, "edtQtde"), Qt::Key_Escape); };
+    const std::vector<Caso> Casos = {
+        {"", Salvar, 1, false, ""},
+        {"0", Salvar, 1, false, ""},
+        {"000", Enter, 1, false, ""},
+        {"12", Salvar, 12, false, ""},
+        {"12", Enter, 12, false, ""},
+        {"12", Esc, 7, false, ""},
+        {"1a2", Salvar, 12, false, ""}, // digits only
+        {"99999999999", Salvar, 7, true, "'99999999999' não é um valor inteiro válido"},
+    };
+    TVornRegistroEtiqueta Registro;
+    Registro.DESCRICAO = QStringLiteral("MACA FUJI");
+    Registro.QTIMPRESSAO = 7;
+    for (const Caso& c : Casos) {
+        TVornListaModelo& Lista = Principal->ClientDataSet1();
+        Lista.Clear();
+        Lista.Append(Registro);
+        Lista.Append(Registro);
+        TfrmEdicaoQtde e(Lista, 1, Principal.get());
+        EXPECT_EQ(e.windowTitle(), QStringLiteral("Edição de Quantidade"));
+        EXPECT_EQ(Filho<QLabel>(&e, "lblDescricao")->text(), QStringLiteral("MACA FUJI"));
+        auto* Campo = Filho<QLineEdit>(&e, "edtQtde");
+        EXPECT_EQ(Campo->text(), QStringLiteral("7"));
+        Mostrar(e);
+        Campo->setFocus();
+        Campo->clear();
+        QTest::keyClicks(Campo, c.Digitado);
+        auto Vistas = ComCaixas([&] { c.Acao(e); });
+        EXPECT_EQ(Lista[1].QTIMPRESSAO, c.Guardado) << c.Digitado;
+        EXPECT_EQ(Lista[0].QTIMPRESSAO, 7) << "the other row stays";
+        EXPECT_EQ(e.isVisible(), c.Aberto) << c.Digitado;
+        ASSERT_EQ(Vistas.size(), *c.Erro ? 1u : 0u) << c.Digitado;
+        if (*c.Erro) {
+            EXPECT_EQ(Vistas[0].Texto.toStdString(), c.Erro);
+        }
+    }
+}

@@ -16,11 +16,11 @@ TfrmProcProd::TfrmProcProd(TfrmImpEtiquetas* Principal)
     LigarBotaoSair(ui->btnSair);
     ui->Edit1->setValidator(new TVornMaiusculas(ui->Edit1));
 
-    fGrade = new TVornGradeSql({{QStringLiteral("codprod"), QStringLiteral("CÓDIGO")},
-                                {QStringLiteral("ean13"), QStringLiteral("BARRAS")},
-                                {QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO"),
-                                 TVornGradeSql::fmtTexto, 50}},
-                               this);
+    fGrade = new TVornGradeSql(
+        {{QStringLiteral("codprod"), QStringLiteral("CÓDIGO")},
+         {QStringLiteral("ean13"), QStringLiteral("BARRAS")},
+         {QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO"), TVornGradeSql::fmtTexto, 50}},
+        this);
     ui->DBGrid1->setModel(fGrade);
     ui->DBGrid1->verticalHeader()->hide();
     ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
@@ -47,7 +47,8 @@ void TfrmProcProd::Pesquisar() {
 void TfrmProcProd::EscolherProduto() {
     const int Linha = ui->DBGrid1->currentIndex().row();
     if (Linha < 0) return;
-    const QString Campo = fPrincipal->TipoProcura() == 0 ? QStringLiteral("codprod") : QStringLiteral("ean13");
+    const QString Campo =
+        fPrincipal->TipoProcura() == 0 ? QStringLiteral("codprod") : QStringLiteral("ean13");
     fPrincipal->SetCodigo(fGrade->Valor(Linha, Campo).toString());
     fPrincipal->LocalizaProduto();
     close();

@@ -16,13 +16,13 @@ TfrmSolicitacao::TfrmSolicitacao(TfrmImpEtiquetas* Principal)
     ui->setupUi(this);
     LigarBotaoSair(ui->btnSair);
 
-    fGrade = new TVornGradeSql({{QStringLiteral("codprod"), QStringLiteral("CÓDIGO")},
-                                {QStringLiteral("ean13"), QStringLiteral("BARRAS")},
-                                {QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO"),
-                                 TVornGradeSql::fmtTexto, 100},
-                                {QStringLiteral("punit"), QStringLiteral("PREÇO"), TVornGradeSql::fmtValor},
-                                {QStringLiteral("quantidade"), QStringLiteral("QUANTIDADE")}},
-                               this);
+    fGrade = new TVornGradeSql(
+        {{QStringLiteral("codprod"), QStringLiteral("CÓDIGO")},
+         {QStringLiteral("ean13"), QStringLiteral("BARRAS")},
+         {QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO"), TVornGradeSql::fmtTexto, 100},
+         {QStringLiteral("punit"), QStringLiteral("PREÇO"), TVornGradeSql::fmtValor},
+         {QStringLiteral("quantidade"), QStringLiteral("QUANTIDADE")}},
+        this);
     ui->DBGrid1->setModel(fGrade);
     ui->DBGrid1->verticalHeader()->hide();
     ui->DBGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);

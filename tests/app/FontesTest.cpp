@@ -10,6 +10,7 @@
 #include "app/uProcuraNota.h"
 #include "app/uSolicitacao.h"
 #include "tests/app/Caixas.h"
+#include "tests/app/JanelaPrincipal.h"
 #include "tests/support/LojaTeste.h"
 
 #include <QAction>
@@ -82,27 +83,23 @@ void Mostrar(QWidget& w) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 }
 
-class Fontes : public ::testing::Test {
+// The main window with its real secondary windows and internal bar codes.
+class TfrmPrincipalFontes : public TfrmImpEtiquetas {
+public:
+    using TfrmImpEtiquetas::CriarEAN;
+    using TfrmImpEtiquetas::CriarEAN_2;
+    using TfrmImpEtiquetas::qryProduto;
+    using TfrmImpEtiquetas::TfrmImpEtiquetas;
+};
+
+class Fontes : public JanelaPrincipal {
 protected:
-    QTemporaryDir Pasta;
-    std::unique_ptr<TfrmImpEtiquetas> Principal;
+    std::unique_ptr<TfrmPrincipalFontes> Principal;
 
     void SetUp() override {
-        TfrmImpEtiquetas::TArquivos Arquivos;
-        Arquivos.Configuracao = Pasta.filePath("etiquetas.ini");
-        Arquivos.ConexaoLocal = Pasta.filePath("sys.txt");
-        Arquivos.ConexaoSistema = Pasta.filePath("sistema/sys.txt");
-        {
-            QSettings s(Arquivos.Configuracao, QSettings::IniFormat);
-            s.setValue("Conexao/Porta", LojaTeste::Porta());
-        }
-        QFile f(Arquivos.ConexaoLocal);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("127.0.0.1\n");
-        f.close();
-        qputenv("ETIQUETAS_SENHA_BANCO", LojaTeste::Senha().toUtf8());
-        Principal = std::make_unique<TfrmImpEtiquetas>(Arquivos);
-        qunsetenv("ETIQUETAS_SENHA_BANCO");
+        JanelaPrincipal::SetUp();
+        ArquivoConexao();
+        Principal = std::make_unique<TfrmPrincipalFontes>(Arquivos);
         ASSERT_TRUE(Principal->Banco().Conectado());
     }
 
@@ -117,7 +114,10 @@ protected:
 
 class FontesQueEscrevem : public Fontes {
 protected:
-    void TearDown() override { LojaTeste::Recarregar(); }
+    void TearDown() override {
+        Fontes::TearDown();
+        LojaTeste::Recarregar();
+    }
 };
 
 } // namespace
@@ -179,8 +179,8 @@ TEST_F(Fontes, ChoosingAProductSearchesItInTheMainWindowWithItsSearchType) {
         QTest::keyClick(Filho<QLineEdit>(&w, "Edit1"), Qt::Key_Down);
         auto* Grade = Filho<QTableView>(&w, "DBGrid1");
         ASSERT_TRUE(Grade->hasFocus()) << "Down moves from the search field to the grid";
-        const int Novas =
-            ComJanelas<TfrmProcProd>([&] { QTest::keyClick(Grade, Qt::Key_Return); }, [](auto* j) { j->close(); });
+        const int Novas = ComJanelas<TfrmProcProd>([&] { QTest::keyClick(Grade, Qt::Key_Return); },
+                                                   [](auto* j) { j->close(); });
         EXPECT_EQ(Novas, c.NovasPesquisas) << c.Tipo;
         EXPECT_EQ(CodigoPrincipal(), QString::fromLatin1(c.Codigo)) << c.Tipo;
         EXPECT_FALSE(w.isVisible());
@@ -202,8 +202,9 @@ TEST_F(Fontes, ImportingTheListAsksOneLabelPerUnitInStock) {
     auto Vistas = ComCaixas([&] { Filho<QAction>(&w, "mnuImportarTodos")->trigger(); });
     EXPECT_TRUE(Vistas.empty());
     // Stock 30,75 -> 3075 and 12,5 -> 125 (the quantity counts digits); 0 or less -> 1.
-    EXPECT_EQ(Linhas(),
-              (TLinhas{{37, 1}, {11, 3075}, {35, 1}, {10, 125}, {9, 1}, {21, 1}, {20, 62}, {19, 935}, {34, 148}}));
+    EXPECT_EQ(
+        Linhas(),
+        (TLinhas{{37, 1}, {11, 3075}, {35, 1}, {10, 125}, {9, 1}, {21, 1}, {20, 62}, {19, 935}, {34, 148}}));
     EXPECT_EQ(Principal->TipoProcura(), 0);
     EXPECT_EQ(Filho<QProgressBar>(&w, "Gauge1")->value(), 9);
     EXPECT_FALSE(w.isVisible());
@@ -220,9 +221,8 @@ TEST_F(FontesQueEscrevem, ACancelledAddingStopsTheImportAndKeepsTheRowsBeforeIt)
     std::vector<TCaixaVista> Vistas;
     const int Pesquisas = ComJanelas<TfrmProcProd>(
         [&] {
-            Vistas = ComCaixas([&] {
-                EXPECT_THROW(Filho<QAction>(&w, "mnuImportarTodos")->trigger(), EVornCancelamento);
-            });
+            Vistas = ComCaixas(
+                [&] { EXPECT_THROW(Filho<QAction>(&w, "mnuImportarTodos")->trigger(), EVornCancelamento); });
         },
         [](auto* j) { j->close(); });
     EXPECT_EQ(Pesquisas, 1);
@@ -250,8 +250,8 @@ TEST_F(Fontes, InvoiceSearchOpensOnTheLastSevenDays) {
         Primeira << w.Grade()->index(0, c).data().toString();
     }
     EXPECT_EQ(Titulos, QStringList({"DATA", "FORNECEDOR", "FANTASIA", "VALOR"}));
-    EXPECT_EQ(Primeira, QStringList({Hoje.addDays(-7).toString("dd/MM/yyyy"), "O'BRIEN IMPORTADORA DE BEBIDAS LTDA",
-                                     "O'BRIEN BEBIDAS", "2.598,00"}));
+    EXPECT_EQ(Primeira, QStringList({Hoje.addDays(-7).toString("dd/MM/yyyy"),
+                                     "O'BRIEN IMPORTADORA DE BEBIDAS LTDA", "O'BRIEN BEBIDAS", "2.598,00"}));
 
     // The drop-down calendar speaks Portuguese.
     auto* Calendario = qobject_cast<TVornCalendario*>(Filho<QDateEdit>(&w, "dt1")->calendarWidget());
@@ -346,7 +346,8 @@ TEST_F(Fontes, ImportingFromAnEmptyInvoiceListWarns) {
     Mostrar(w);
     QTest::keyClicks(Filho<QLineEdit>(&w, "Edit1"), "NINGUEM");
     ASSERT_EQ(w.Grade()->rowCount(), 0);
-    auto Vistas = ComCaixas([&] { QTest::mouseDClick(Filho<QTableView>(&w, "DBGrid1")->viewport(), Qt::LeftButton); });
+    auto Vistas =
+        ComCaixas([&] { QTest::mouseDClick(Filho<QTableView>(&w, "DBGrid1")->viewport(), Qt::LeftButton); });
     ASSERT_EQ(Vistas.size(), 1u);
     EXPECT_EQ(Vistas[0].Texto, QStringLiteral("Não há registros do Nota de Entrada"));
     EXPECT_TRUE(Linhas().empty());
@@ -408,7 +409,9 @@ TEST_F(Fontes, TheQuantityEditorStoresWhatTheRulesSay) {
         bool Aberto;
         const char* Erro;
     };
-    auto Salvar = [](TfrmEdicaoQtde& e) { QTest::mouseClick(Filho<QToolButton>(&e, "btnSalvar"), Qt::LeftButton); };
+    auto Salvar = [](TfrmEdicaoQtde& e) {
+        QTest::mouseClick(Filho<QToolButton>(&e, "btnSalvar"), Qt::LeftButton);
+    };
     auto Enter = [](TfrmEdicaoQtde& e) { QTest::keyClick(Filho<QLineEdit>(&e, "edtQtde"), Qt::Key_Return); };
     auto Esc = [](TfrmEdicaoQtde& e) { QTest::keyClick(Filho<QLineEdit>(&e, "edtQtde"), Qt::Key_Escape); };
     const std::vector<Caso> Casos = {
@@ -447,4 +450,126 @@ TEST_F(Fontes, TheQuantityEditorStoresWhatTheRulesSay) {
             EXPECT_EQ(Vistas[0].Texto.toStdString(), c.Erro);
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The main window opens them
+
+TEST_F(Fontes, TheMainWindowOpensEachWindowModallyAndDestroysItOnClose) {
+    Principal->show();
+    TVornRegistroEtiqueta Registro;
+    Registro.DESCRICAO = QStringLiteral("MACA FUJI");
+    Registro.QTIMPRESSAO = 3;
+    Principal->ClientDataSet1().Append(Registro);
+    auto* GradePrincipal = Filho<QTableView>(Principal.get(), "DBGrid1");
+    GradePrincipal->setCurrentIndex(Principal->ClientDataSet1().index(0, 0));
+
+    auto Verificar = [&](auto Tipo, const std::function<void()>& Acao) {
+        using T = std::remove_pointer_t<decltype(Tipo)>;
+        bool Modal = false, DoPrincipal = false;
+        EXPECT_EQ(ComJanelas<T>(Acao,
+                                [&](T* j) {
+                                    Modal = j->isModal();
+                                    DoPrincipal = j->parentWidget() == Principal.get();
+                                    QTest::keyClick(j, Qt::Key_Escape);
+                                }),
+                  1)
+            << T::staticMetaObject.className();
+        EXPECT_TRUE(Modal);
+        EXPECT_TRUE(DoPrincipal);
+        EXPECT_TRUE(Principal->findChildren<T*>().isEmpty()) << "destroyed once closed";
+    };
+    Verificar((TfrmProcuraNota*)nullptr,
+              [&] { Filho<QAbstractButton>(Principal.get(), "btnPesquisarNotas")->click(); });
+    Verificar((TfrmSolicitacao*)nullptr,
+              [&] { Filho<QAbstractButton>(Principal.get(), "btnSolicitacao")->click(); });
+    Verificar((TfrmEdicaoQtde*)nullptr,
+              [&] { emit GradePrincipal->doubleClicked(GradePrincipal->currentIndex()); });
+    EXPECT_EQ(Principal->ClientDataSet1()[0].QTIMPRESSAO, 3) << "Esc changes nothing";
+    Verificar((TfrmProcProd*)nullptr, [&] {
+        Principal->SetTipoProcura(0);
+        Principal->SetCodigo(QStringLiteral("999"));
+        Principal->LocalizaProduto();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Internal EAN-13 codes
+
+namespace {
+
+class CodigosInternos : public FontesQueEscrevem {
+protected:
+    QString Contador() {
+        QSqlQuery q = Principal->Banco().Parametros();
+        return q.next() ? q.value("BarrasAtual").toString() : QString();
+    }
+    QString Ean13(int CodProd) {
+        QSqlQuery q = Principal->Banco().ProdutoPorCodigo(QString::number(CodProd));
+        return q.next() ? q.value("ean13").toString() : QStringLiteral("<no product>");
+    }
+    void Adicionar(int CodProd) {
+        Principal->SetTipoProcura(0);
+        Principal->SetCodigo(QString::number(CodProd));
+        Principal->LocalizaProduto();
+        Principal->SetQuantidade(QStringLiteral("1"));
+        Principal->InserirProduto();
+    }
+};
+
+} // namespace
+
+TEST_F(CodigosInternos, TheCurrentRowGetsTheCodeItsProductReceived) {
+    struct Caso {
+        const char* Contador;
+        const char* Codigo;
+        const char* Proximo;
+    };
+    for (const Caso& c : std::vector<Caso>{{"200000000001", "2000000000015", "200000000002"},
+                                           {"7", "79", "8"},
+                                           {"2000000000010", "20000000000105", "2000000000011"}}) {
+        LojaTeste::Sql(QStringLiteral("update cadprod set ean13=null where codprod=10;"
+                                      "update cadparametos set BarrasAtual=%1")
+                           .arg(c.Contador));
+        Principal->ClientDataSet1().Clear();
+        Adicionar(9);
+        Adicionar(10);
+        Principal->SetLinhaAtual(1);
+        Principal->CriarEAN();
+        EXPECT_EQ(Principal->ClientDataSet1()[1].BARRAS, QString(c.Codigo));
+        EXPECT_EQ(Principal->ClientDataSet1()[0].BARRAS, QString()) << "the other row stays";
+        EXPECT_EQ(Ean13(10), QString(c.Codigo));
+        EXPECT_EQ(Contador(), QString(c.Proximo));
+    }
+}
+
+TEST_F(CodigosInternos, AProductThatCannotBeWrittenLeavesTheRowAndTheCounterAlone) {
+    Adicionar(9);
+    LojaTeste::Sql("delete from cadprod where codprod=9");
+    EXPECT_THROW(Principal->CriarEAN(), std::runtime_error);
+    EXPECT_EQ(Principal->ClientDataSet1()[0].BARRAS, QString()) << "no code that no product carries";
+    EXPECT_EQ(Contador(), QStringLiteral("200000000001"));
+
+    Principal->ClientDataSet1().Clear();
+    Principal->CriarEAN(); // an empty list: nothing
+    EXPECT_EQ(Contador(), QStringLiteral("200000000001"));
+}
+
+TEST_F(CodigosInternos, AddingWithGerarCodigoDeBarrasGivesOnlyProductsWithoutACodeTheirCode) {
+    Filho<QCheckBox>(Principal.get(), "CheckBox1")->setChecked(true);
+    Adicionar(1);  // has a code
+    Adicionar(11); // empty code
+    Adicionar(1);
+    ASSERT_EQ(Principal->ClientDataSet1().Count(), 3);
+    EXPECT_EQ(Principal->ClientDataSet1()[0].BARRAS, QStringLiteral("7896034005028"));
+    EXPECT_EQ(Principal->ClientDataSet1()[1].BARRAS, QStringLiteral("2000000000015"));
+    EXPECT_EQ(Principal->ClientDataSet1()[2].BARRAS, QStringLiteral("7896034005028"));
+    EXPECT_EQ(Ean13(11), QStringLiteral("2000000000015"));
+    EXPECT_EQ(Ean13(1), QStringLiteral("7896034005028"));
+    EXPECT_EQ(Contador(), QStringLiteral("200000000002")) << "one number, for product 11 only";
+
+    // No current product: nothing.
+    Principal->qryProduto = QSqlQuery();
+    Principal->CriarEAN_2();
+    EXPECT_EQ(Contador(), QStringLiteral("200000000002"));
 }

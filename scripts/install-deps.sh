@@ -13,6 +13,7 @@ PACKAGES=(
   cups cups-client cups-bsd libcups2-dev
   socat
   libudev-dev umockdev libumockdev-dev
+  libsystemd-dev dbus-daemon
 )
 
 missing=()

@@ -148,20 +148,6 @@ TEST(VornDeviceAtivar, PortCannotChangeWhileActive) {
     EXPECT_EQ(dev.Porta(), "LPT1");
 }
 
-TEST(VornDeviceAtivar, TransportNotYetAvailableFailsClearlyAndStaysInactive) {
-    for (const char* porta : {"BTH:Printer"}) {
-        TVornDevice dev;
-        dev.SetPorta(porta);
-        try {
-            dev.Ativar();
-            ADD_FAILURE() << porta << " activated";
-        } catch (const std::runtime_error& e) {
-            EXPECT_THAT(e.what(), HasSubstr("não implementado")) << porta;
-        }
-        EXPECT_FALSE(dev.Ativo()) << porta;
-    }
-}
-
 TEST(VornDeviceType, FollowsTheCompatibilityRules) {
     TVornDevice dev;
     dev.SetPorta("saida.txt");

@@ -2,6 +2,7 @@
 
 #include "app/VornFormato.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QSqlRecord>
 
@@ -63,4 +64,11 @@ QVariant TVornGradeSql::headerData(int Secao, Qt::Orientation Orientacao, int Pa
 QValidator::State TVornMaiusculas::validate(QString& Texto, int&) const {
     Texto = Texto.toUpper();
     return Acceptable;
+}
+
+void TVornPausaImportacao::operator()() {
+    constexpr qint64 kIntervaloMs = 40;
+    if (fDesde.elapsed() < kIntervaloMs) return;
+    QCoreApplication::processEvents();
+    fDesde.restart();
 }

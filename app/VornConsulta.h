@@ -2,6 +2,7 @@
 // What the product-source windows share: a grid model over a query of the statement catalogue, and
 // the upper-case text fields they search with.
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QString>
@@ -44,6 +45,18 @@ public:
 private:
     std::vector<TColuna> fColunas;
     std::vector<int> fPosicoes; // each column's field in the query, -1 when the query lacks it
+};
+
+// The pause of an import loop between rows: the window processes its pending events (the progress bar
+// is repainted, the operator's keys and clicks are handled), at most once every few hundredths of a
+// second. Repainting the windows after each of a thousand rows would cost more than the rows.
+class TVornPausaImportacao {
+public:
+    TVornPausaImportacao() { fDesde.start(); }
+    void operator()();
+
+private:
+    QElapsedTimer fDesde;
 };
 
 // Turns typed letters into upper case as they are typed.

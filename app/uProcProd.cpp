@@ -5,7 +5,6 @@
 #include "app/uImpEtiquetas.h"
 #include "ui_uProcProd.h"
 
-#include <QApplication>
 #include <QHeaderView>
 
 #include <vector>
@@ -72,6 +71,7 @@ void TfrmProcProd::ImportarTodos() {
     ui->Gauge1->setMaximum(int(Itens.size()));
     ui->Gauge1->setValue(0);
     ui->Gauge1->show();
+    TVornPausaImportacao Pausa;
     for (size_t i = 0; i < Itens.size(); ++i) {
         fPrincipal->SetCodigo(Itens[i].CodProd);
         // The quantity field counts digits only: a stock of 12,5 asks for 125 labels.
@@ -79,7 +79,7 @@ void TfrmProcProd::ImportarTodos() {
         fPrincipal->LocalizaProduto();
         fPrincipal->InserirProduto();
         ui->Gauge1->setValue(int(i + 1));
-        QApplication::processEvents();
+        Pausa();
     }
     close();
 }

@@ -5,7 +5,6 @@
 #include "app/uImpEtiquetas.h"
 #include "ui_uProcuraNota.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QDate>
 #include <QEvent>
@@ -136,6 +135,7 @@ void TfrmProcuraNota::ImportarNota() {
     ui->Gauge1->setMaximum(int(Produtos.size()));
     ui->Gauge1->setValue(0);
     fPrincipal->SetTipoProcura(0);
+    TVornPausaImportacao Pausa;
     for (size_t i = 0; i < Produtos.size(); ++i) {
         fPrincipal->SetCodigo(Produtos[i]);
         fPrincipal->LocalizaProduto();
@@ -143,7 +143,7 @@ void TfrmProcuraNota::ImportarNota() {
         fPrincipal->SetQuantidade(QStringLiteral("1"));
         fPrincipal->InserirProduto();
         ui->Gauge1->setValue(int(i + 1));
-        QApplication::processEvents();
+        Pausa();
     }
     close();
 }

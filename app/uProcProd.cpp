@@ -22,6 +22,10 @@ TfrmProcProd::TfrmProcProd(TfrmImpEtiquetas* Principal)
         this);
     ui->DBGrid1->setModel(fGrade);
     ui->DBGrid1->verticalHeader()->hide();
+    ui->DBGrid1->verticalHeader()->setDefaultSectionSize(22);
+    ui->DBGrid1->setWordWrap(false);
+    ui->DBGrid1->setColumnWidth(0, 70);
+    ui->DBGrid1->setColumnWidth(1, 130);
     ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
     ui->DBGrid1->addAction(ui->mnuImportarTodos);
 

@@ -88,6 +88,12 @@ TfrmProcuraNota::TfrmProcuraNota(TfrmImpEtiquetas* Principal)
         this);
     ui->DBGrid1->setModel(fGrade);
     ui->DBGrid1->verticalHeader()->hide();
+    ui->DBGrid1->verticalHeader()->setDefaultSectionSize(22);
+    ui->DBGrid1->setWordWrap(false);
+    ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    ui->DBGrid1->setColumnWidth(0, 90);
+    ui->DBGrid1->setColumnWidth(1, 280);
+    ui->DBGrid1->setColumnWidth(2, 200);
     ui->DBGrid1->viewport()->installEventFilter(this);
 
     const QLocale Portugues(QLocale::Portuguese, QLocale::Brazil);

@@ -62,7 +62,8 @@ public:
         posix_spawn_file_actions_init(&acoes);
         posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
-        const int r = posix_spawnp(&pid_, "dbus-daemon", &acoes, nullptr, const_cast<char**>(argv), environ);
+        const int r =
+            posix_spawnp(&daemon_.pid, "dbus-daemon", &acoes, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&acoes);
         if (r != 0) throw std::runtime_error("dbus-daemon could not be started");
         const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -94,16 +95,23 @@ public:
         parar_ = true;
         servidor_.join();
         sd_bus_flush_close_unref(bus_);
-        ::kill(pid_, SIGTERM);
-        int status;
-        ::waitpid(pid_, &status, 0);
     }
     const std::string& Endereco() const { return endereco_; }
     bool Ligado() const { return adaptador_.powered != 0; }
 
 private:
+    // The daemon is stopped even when the set-up fails half-way.
+    struct Processo {
+        pid_t pid = -1;
+        ~Processo() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGTERM);
+            int status;
+            ::waitpid(pid, &status, 0);
+        }
+    };
     TempDir dir_;
-    pid_t pid_ = -1;
+    Processo daemon_;
     std::string endereco_;
     sd_bus* bus_ = nullptr;
     std::thread servidor_;

@@ -1,5 +1,6 @@
 #include "device/VornDeviceLPT.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -142,6 +143,11 @@ void TVornDeviceLPT::EnviarDados(const std::string& ABuffer) {
         throw std::system_error(EBADF, std::generic_category(),
                                 "Erro gravando em " + ObterNomeArquivo(fpPorta));
     }
+    using Relogio = std::chrono::steady_clock;
+    // A port that takes no byte for the device's time-out (a printer switched off, a pipe nobody
+    // reads) fails the send: waiting on would freeze the caller for good.
+    const auto paciencia = std::chrono::milliseconds(std::max(Owner().TimeOutMilissegundos(), 1));
+    auto ultimoProgresso = Relogio::now();
     const char* p = ABuffer.data();
     size_t resta = ABuffer.size();
     bool esperou = false;
@@ -151,12 +157,16 @@ void TVornDeviceLPT::EnviarDados(const std::string& ABuffer) {
             p += n;
             resta -= static_cast<size_t>(n);
             esperou = false;
+            ultimoProgresso = Relogio::now();
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // The port is busy: wait for it, a little at a time so that a stop request is seen.
             if (fParar) throw EEnvioInterrompido();
+            if (Relogio::now() - ultimoProgresso >= paciencia)
+                throw std::system_error(ETIMEDOUT, std::generic_category(),
+                                        "Erro gravando em " + fNomeAberto);
             if (esperou) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             pollfd pfd{fArquivo, POLLOUT, 0};
             ::poll(&pfd, 1, 50);

@@ -177,6 +177,29 @@ TEST_F(VornDeviceLPTTest, ThreadedSendThatStallsFailsAndTheThreadIsGone) {
     close(leitor);
 }
 
+TEST_F(VornDeviceLPTTest, PlainSendThatStallsFailsAfterTheDeviceTimeOut) {
+    // The same pipe nobody reads, without the sending thread: the caller must get an error, not wait
+    // for ever on a port that takes no more bytes.
+    const std::string fifo = dir / "fila";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int leitor = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(leitor, 0);
+    dev.SetTimeOutMilissegundos(200);
+    dev.SetPorta("FILE:" + fifo);
+    dev.Ativar();
+    const auto inicio = std::chrono::steady_clock::now();
+    try {
+        dev.EnviaString(std::string(1 << 20, 'x'));
+        ADD_FAILURE() << "a stalled send was reported sent";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code().value(), ETIMEDOUT);
+        EXPECT_THAT(e.what(), HasSubstr("Erro gravando em " + fifo));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+    EXPECT_TRUE(dev.Ativo());
+    close(leitor);
+}
+
 TEST_F(VornDeviceLPTTest, ThreadedSendReportsAPortThatNoLongerOpens) {
     // A pipe whose reader went away after activation: the sending thread cannot open it, and the
     // caller gets that error rather than a job reported sent.

@@ -159,7 +159,7 @@ std::string TVornDeviceRaw::GetNomeDocumento() {
 }
 
 void TVornDeviceRaw::EnviaString(const std::string& AString) {
-    GravaLog("  TVornDeviceRaw.EnviaString");
+    GravaLog("  TVornDeviceRaw.EnviaStringWindows");
     const TEscolha escolha = EscolherImpressora();
     const std::string& impressora = escolha.nomes[static_cast<size_t>(escolha.indice)];
     const std::string documento = GetNomeDocumento();

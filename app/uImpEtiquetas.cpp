@@ -255,7 +255,8 @@ void TfrmImpEtiquetas::LocalizaProduto() {
 
 void TfrmImpEtiquetas::MostrarProduto() {
     const bool Tem = qryProduto.isActive() && qryProduto.isValid();
-    ui->lblDescricaoProduto->setText(Tem ? Texto(qryProduto, "descricao") : QString());
+    // The window reads a description up to 50 characters.
+    ui->lblDescricaoProduto->setText(Tem ? Texto(qryProduto, "descricao").left(50) : QString());
     ui->lblUnd->setText(Tem ? Texto(qryProduto, "und") : QString());
     ui->lblQtEstoque->setText(Tem ? FloatToStr(qryProduto.value("qtestoque").toDouble()) : QString());
     ui->lblPunit->setText(Tem ? FormatFloat(QStringLiteral("0.00"), qryProduto.value("punit").toDouble())

@@ -153,6 +153,19 @@ TEST_F(ListaEtiquetas, AddingTakesTheProductThePriceTextAndTheDigitsOfTheQuantit
     EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("3"));
 }
 
+TEST_F(ListaEtiquetas, ALongDescriptionShowsItsFirst50AndEntersTheListWithItsFirst40) {
+    const QString Descricao = QStringLiteral("ÓLEO DE SOJA REFINADO TIPO 1 GARRAFA PET 900ML CAIXA C 20 UN");
+    ASSERT_EQ(Descricao.size(), 60);
+    LojaTeste::Sql(QStringLiteral("update cadprod set descricao='%1' where codprod=9").arg(Descricao));
+    struct Recarrega {
+        ~Recarrega() { LojaTeste::Recarregar(); }
+    } r;
+    EXPECT_TRUE(Adicionar("9", "16,90", "1").empty());
+    EXPECT_EQ(Controle<QLabel>(*w, "lblDescricaoProduto")->text(), Descricao.left(50));
+    ASSERT_EQ(w->ClientDataSet1().Count(), 1);
+    EXPECT_EQ(w->ClientDataSet1()[0].DESCRICAO, QStringLiteral("OLEO DE SOJA REFINADO TIPO 1 GARRAFA PET"));
+}
+
 TEST_F(ListaEtiquetas, ARefusedQuantityOrPriceAddsNoRow) {
     struct Caso {
         QString Preco, Qt;

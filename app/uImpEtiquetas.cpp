@@ -133,6 +133,8 @@ TfrmImpEtiquetas::TfrmImpEtiquetas(TArquivos Arquivos, QWidget* Parent)
     } catch (...) {
         RelatarExcecao();
     }
+    // The operator types a code as soon as the window appears.
+    ui->edtCodProd->setFocus();
 }
 
 TfrmImpEtiquetas::~TfrmImpEtiquetas() = default;

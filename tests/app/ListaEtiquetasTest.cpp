@@ -52,6 +52,10 @@ protected:
 
 } // namespace
 
+TEST_F(ListaEtiquetas, TheCodeFieldHasTheFocusAtStart) {
+    EXPECT_EQ(QApplication::focusWidget(), Codigo);
+}
+
 TEST_F(ListaEtiquetas, EachSearchTypeFindsItsProductAndFillsThePrice) {
     struct Caso {
         int Tipo;

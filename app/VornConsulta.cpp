@@ -6,14 +6,84 @@
 #include <QDate>
 #include <QSqlRecord>
 
+#include <iterator>
+
+namespace {
+// Rows read at a time: a few screens of the grid.
+constexpr int kLote = 256;
+} // namespace
+
 TVornGradeSql::TVornGradeSql(std::vector<TColuna> Colunas, QObject* Parent)
-    : QSqlQueryModel(Parent), fColunas(std::move(Colunas)), fPosicoes(fColunas.size(), -1) {}
+    : QAbstractTableModel(Parent), fColunas(std::move(Colunas)), fPosicoes(fColunas.size(), -1) {}
 
 void TVornGradeSql::Abrir(QSqlQuery&& Query) {
-    setQuery(std::move(Query));
-    const QSqlRecord Campos = record();
+    Abrir(std::move(Query), 0, {});
+}
+
+void TVornGradeSql::Abrir(QSqlQuery&& Primeiras, int Maximo, TResto Resto) {
+    beginResetModel();
+    fLinhas.clear();
+    fQuery = std::move(Primeiras);
+    fMaximo = Maximo;
+    fResto = Maximo > 0 ? std::move(Resto) : TResto();
+    fLidas = 0;
+    fPrimeira = true;
+    const QSqlRecord Campos = fQuery.record();
+    fCampos.clear();
+    for (int i = 0; i < Campos.count(); ++i)
+        fCampos << Campos.fieldName(i);
     for (size_t i = 0; i < fColunas.size(); ++i)
-        fPosicoes[i] = Campos.indexOf(fColunas[i].Campo);
+        fPosicoes[i] = int(fCampos.indexOf(fColunas[i].Campo));
+    if (fQuery.size() == 0) Esgotada();
+    endResetModel();
+    Ler(kLote);
+}
+
+void TVornGradeSql::Esgotada() {
+    // Only a first query that gave all the rows it was allowed has more after it.
+    if (fPrimeira && fLidas < fMaximo) fResto = {};
+    fPrimeira = false;
+    fQuery = QSqlQuery(); // the driver's copy of the result goes too
+}
+
+void TVornGradeSql::Ler(int Quantas) {
+    if (!fQuery.isActive()) {
+        if (!fResto) return;
+        const TResto Resto = std::move(fResto);
+        fResto = {};
+        // The rows read so far are in the model: the rest starts after its last row.
+        fQuery = Resto();
+        fLidas = 0;
+        if (fQuery.size() == 0) {
+            Esgotada();
+            return;
+        }
+    }
+    std::vector<std::vector<QVariant>> Novas;
+    const int Campos = int(fCampos.size());
+    while (int(Novas.size()) < Quantas && fQuery.next()) {
+        std::vector<QVariant> Linha(static_cast<size_t>(Campos));
+        for (int i = 0; i < Campos; ++i)
+            Linha[size_t(i)] = fQuery.value(i);
+        Novas.push_back(std::move(Linha));
+    }
+    fLidas += int(Novas.size());
+    if (!Novas.empty()) {
+        const int Primeira = int(fLinhas.size());
+        beginInsertRows({}, Primeira, Primeira + int(Novas.size()) - 1);
+        std::move(Novas.begin(), Novas.end(), std::back_inserter(fLinhas));
+        endInsertRows();
+    }
+    // The rest of a result in two parts is read at the next call only: the first rows show at once.
+    if (int(Novas.size()) < Quantas || fLidas == fQuery.size()) Esgotada();
+}
+
+bool TVornGradeSql::canFetchMore(const QModelIndex& Pai) const {
+    return !Pai.isValid() && (fQuery.isActive() || fResto);
+}
+
+void TVornGradeSql::fetchMore(const QModelIndex& Pai) {
+    if (!Pai.isValid()) Ler(kLote);
 }
 
 int TVornGradeSql::Total() {
@@ -23,10 +93,13 @@ int TVornGradeSql::Total() {
 }
 
 QVariant TVornGradeSql::Valor(int Linha, const QString& Campo) const {
-    // Straight from the query: the model's own columns are the shown ones.
-    const int Posicao = record().indexOf(Campo);
-    if (Linha < 0 || Posicao < 0) return {};
-    return QSqlQueryModel::data(createIndex(Linha, Posicao), Qt::EditRole);
+    const int Posicao = int(fCampos.indexOf(Campo));
+    if (Linha < 0 || Linha >= rowCount() || Posicao < 0) return {};
+    return fLinhas[size_t(Linha)][size_t(Posicao)];
+}
+
+int TVornGradeSql::rowCount(const QModelIndex& Pai) const {
+    return Pai.isValid() ? 0 : int(fLinhas.size());
 }
 
 int TVornGradeSql::columnCount(const QModelIndex& Pai) const {
@@ -41,7 +114,8 @@ QVariant TVornGradeSql::data(const QModelIndex& Indice, int Papel) const {
     if (Papel != Qt::DisplayRole) return {};
     const int Posicao = fPosicoes[size_t(Indice.column())];
     if (Posicao < 0) return {};
-    const QVariant v = QSqlQueryModel::data(createIndex(Indice.row(), Posicao), Qt::DisplayRole);
+    if (Indice.row() >= rowCount()) return {};
+    const QVariant& v = fLinhas[size_t(Indice.row())][size_t(Posicao)];
     if (v.isNull()) return QString();
     switch (Coluna.Formato) {
     case fmtData:
@@ -58,7 +132,7 @@ QVariant TVornGradeSql::data(const QModelIndex& Indice, int Papel) const {
 QVariant TVornGradeSql::headerData(int Secao, Qt::Orientation Orientacao, int Papel) const {
     if (Orientacao == Qt::Horizontal && Papel == Qt::DisplayRole && Secao >= 0 && Secao < columnCount())
         return fColunas[size_t(Secao)].Titulo;
-    return QSqlQueryModel::headerData(Secao, Orientacao, Papel);
+    return QAbstractTableModel::headerData(Secao, Orientacao, Papel);
 }
 
 QValidator::State TVornMaiusculas::validate(QString& Texto, int&) const {

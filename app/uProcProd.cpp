@@ -40,9 +40,25 @@ TfrmProcProd::TfrmProcProd(TfrmImpEtiquetas* Principal)
 
 TfrmProcProd::~TfrmProcProd() = default;
 
+namespace {
+// Rows a keystroke's search brings: a few screens of the grid. The rest of a longer list is read when
+// the operator scrolls to it or imports the list, so the first letter typed, which most of the store
+// matches, does not bring the whole store over at each key.
+constexpr int kPrimeirasLinhas = 100;
+} // namespace
+
 void TfrmProcProd::Pesquisar() {
-    fGrade->Abrir(fPrincipal->Banco().ProdutosPorDescricao(ui->Edit1->text(), ui->CheckBox1->isChecked(),
-                                                           ui->CheckBox2->isChecked()));
+    const QString Texto = ui->Edit1->text();
+    const bool SemCodigo = ui->CheckBox1->isChecked();
+    const bool ComEstoque = ui->CheckBox2->isChecked();
+    fGrade->Abrir(fPrincipal->Banco().ProdutosPorDescricao(Texto, SemCodigo, ComEstoque, kPrimeirasLinhas),
+                  kPrimeirasLinhas, [this, Texto, SemCodigo, ComEstoque] {
+                      const int Ultima = fGrade->rowCount() - 1;
+                      const TVornPosicaoProduto Depois{fGrade->Valor(Ultima, QStringLiteral("descricao")),
+                                                       fGrade->Valor(Ultima, QStringLiteral("codprod"))};
+                      return fPrincipal->Banco().ProdutosPorDescricao(Texto, SemCodigo, ComEstoque, 0,
+                                                                      &Depois);
+                  });
     // As a data set opens on its first row, the grid's current row is the first one.
     if (fGrade->rowCount() > 0) ui->DBGrid1->setCurrentIndex(fGrade->index(0, 0));
 }

@@ -77,10 +77,18 @@ const QString kProdutoBloqueado = QStringLiteral("select codprod from cadprod wh
 const QString kGravarCodigoBarras = QStringLiteral("update cadprod set ean13=?\n"
                                                    "where codprod=?");
 
-const QString kProdutosPorDescricao = QStringLiteral("select * from cadprod\n"
-                                                     " where descricao like ?\n"
-                                                     "%1\n"
-                                                     " order by descricao");
+// Only the columns the product search shows and imports. Products of equal description come by code,
+// so that a list read in parts (its first rows, then those after the last one read) has neither gaps
+// nor repeats. The order's "codprod+0" is an expression on purpose: with a limit, the server would
+// otherwise walk the description index and look up every product until enough match, which for a
+// text few products match is several times slower than reading the table once and keeping the first.
+const QString kProdutosPorDescricao =
+    QStringLiteral("select codprod, descricao, ean13, qtestoque from cadprod\n"
+                   " where descricao like ?\n"
+                   "%1\n"
+                   "%2"
+                   " order by descricao, codprod+0%3");
+const QString kDepoisDoProduto = QStringLiteral(" and (descricao > ? or (descricao = ? and codprod > ?))\n");
 const QString kFiltroSemCodigoBarras = QStringLiteral(" and (ean13 is null or ean13='' ) ");
 const QString kFiltroComEstoque = QStringLiteral(" and qtestoque>0 ");
 
@@ -372,11 +380,16 @@ void TVornBancoDados::GravarCodigoBarras(const QString& Codigo, const QVariant& 
 }
 
 QSqlQuery TVornBancoDados::ProdutosPorDescricao(const QString& Texto, bool SomenteSemCodigoBarras,
-                                                bool SomenteComEstoque) {
+                                                bool SomenteComEstoque, int Maximo,
+                                                const TVornPosicaoProduto* Depois) {
     QString Filtro;
     if (SomenteSemCodigoBarras) Filtro += kFiltroSemCodigoBarras;
     if (SomenteComEstoque) Filtro += kFiltroComEstoque;
-    return Executar(kProdutosPorDescricao.arg(Filtro), {QStringLiteral("%") + Texto + QStringLiteral("%")});
+    QVariantList Valores{QStringLiteral("%") + Texto + QStringLiteral("%")};
+    if (Depois) Valores << Depois->Descricao << Depois->Descricao << Depois->CodProd;
+    const QString Limite = Maximo > 0 ? QStringLiteral(" limit %1").arg(Maximo) : QString();
+    return Executar(kProdutosPorDescricao.arg(Filtro, Depois ? kDepoisDoProduto : QString(), Limite),
+                    Valores);
 }
 
 QSqlQuery TVornBancoDados::NotasEntrada(const QDate& Inicio, const QDate& Fim, const QString& Fornecedor) {

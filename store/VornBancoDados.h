@@ -24,6 +24,12 @@ struct TVornConfigConexao {
     QString SenhaAlternativa = QStringLiteral("4406281"); // second attempt
 };
 
+// A product's place in the list of the description search: its description and its code.
+struct TVornPosicaoProduto {
+    QVariant Descricao;
+    QVariant CodProd;
+};
+
 // What the connection start tells the program's start-up.
 enum TVornInicioConexao {
     icSemArquivo, // no connection file: nothing connected, the start-up stops here
@@ -106,9 +112,13 @@ public:
     // counter that is not a number, a product that does not exist, a statement error) the transaction
     // is rolled back and std::runtime_error is thrown: nothing is written and no number is used.
     QString GravarCodigoInterno(const QVariant& CodProd);
-    // The products whose description contains Texto (a typed % or _ keeps its pattern meaning), with
-    // the two optional filters (no bar code; stock above 0), ordered by description.
-    QSqlQuery ProdutosPorDescricao(const QString& Texto, bool SomenteSemCodigoBarras, bool SomenteComEstoque);
+    // codprod, descricao, ean13 and qtestoque of the products whose description contains Texto (a typed
+    // % or _ keeps its pattern meaning), with the two optional filters (no bar code; stock above 0),
+    // ordered by description and, for equal descriptions, by code. Maximo > 0: the first Maximo of
+    // them only. Depois: only those that come after that product in this order (the rest of a list
+    // whose first rows were read with Maximo).
+    QSqlQuery ProdutosPorDescricao(const QString& Texto, bool SomenteSemCodigoBarras, bool SomenteComEstoque,
+                                   int Maximo = 0, const TVornPosicaoProduto* Depois = nullptr);
     // The invoices entered from Inicio to Fim inclusive whose supplier's legal or trade name contains
     // Fornecedor, with their supplier: numtransent, codfornec, dtentrada, fornecedor, fantasia,
     // vltotalnf, ordered by entry date.

@@ -232,6 +232,40 @@ TEST_F(FontesQueEscrevem, ACancelledAddingStopsTheImportAndKeepsTheRowsBeforeIt)
     EXPECT_TRUE(w.isVisible());
 }
 
+TEST_F(FontesQueEscrevem, AListLongerThanItsFirstRowsIsShownAndImportedWhole) {
+    // 250 products, three of them of equal description (1099 to 1101) where the first rows end.
+    QStringList Valores;
+    for (int i = 1; i <= 250; ++i)
+        Valores
+            << QStringLiteral("(%1, 'LOTE %2', %3)").arg(1000 + i).arg(i, 3, 10, QLatin1Char('0')).arg(i % 3);
+    LojaTeste::Sql("insert into cadprod (codprod, descricao, qtestoque) values " + Valores.join(',') +
+                   ";\nupdate cadprod set descricao='LOTE 100' where codprod in (1099, 1101)");
+    std::vector<int> Todos;
+    TLinhas Etiquetas;
+    for (int i = 1; i <= 250; ++i) {
+        Todos.push_back(1000 + i);
+        Etiquetas.emplace_back(1000 + i, i % 3 == 0 ? 1 : i % 3);
+    }
+
+    TfrmProcProd w(Principal.get());
+    Mostrar(w);
+    QTest::keyClicks(Filho<QLineEdit>(&w, "Edit1"), "LOTE");
+    // Scrolling down brings the rest of the list into the grid.
+    auto* Grade = Filho<QTableView>(&w, "DBGrid1");
+    for (int i = 0; i < 20 && w.Grade()->rowCount() < 250; ++i) {
+        Grade->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(w.Grade()->rowCount(), 250);
+    EXPECT_EQ(Coluna(w.Grade(), "codprod"), Todos);
+
+    // A new search reads its first rows again; the import reads the whole list.
+    QTest::keyClick(Filho<QLineEdit>(&w, "Edit1"), Qt::Key_Space);
+    ASSERT_EQ(Filho<QLineEdit>(&w, "Edit1")->text(), QStringLiteral("LOTE "));
+    Filho<QAction>(&w, "mnuImportarTodos")->trigger();
+    EXPECT_EQ(Linhas(), Etiquetas);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Purchase-invoice search
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <vector>
@@ -93,16 +94,49 @@ TEST_F(Catalogo, ProductStatementsGiveTheRowsOfTheOriginalTexts) {
 }
 
 TEST_F(Catalogo, DescriptionListGivesTheRowsOfTheOriginalTextForEveryFilterLine) {
+    // The product search reads four columns of the original text's rows.
     const QString filtros[4] = {"", " and (ean13 is null or ean13='' ) ", " and qtestoque>0 ",
                                 " and (ean13 is null or ean13='' )  and qtestoque>0 "};
     for (const QString t : {"", "FARINHA", "ÃO", "A", "100%", "P_O", "XYZ"}) {
         for (int f = 0; f < 4; ++f) {
             QSqlQuery q = Banco.ProdutosPorDescricao(t, f & 1, f & 2);
-            EXPECT_EQ(Ler(q), Original({"select * from cadprod", " where descricao like '%" + t + "%" + "'",
-                                        filtros[f], " order by descricao"}))
+            EXPECT_EQ(Ler(q), Original({"select codprod, descricao, ean13, qtestoque from cadprod",
+                                        " where descricao like '%" + t + "%" + "'", filtros[f],
+                                        " order by descricao"}))
                 << t.toStdString() << " filter " << f;
         }
     }
+}
+
+TEST_F(Catalogo, DescriptionListReadInPartsGivesEveryRowOnce) {
+    // Equal descriptions (also equal for the collation: case, accents, trailing blanks) across the
+    // boundary between the first rows and the rest come by code.
+    LojaTeste::Sql(
+        "insert into cadprod (codprod, descricao, qtestoque, ean13) values\n"
+        " (60, 'BANANA PRATA', 1, null), (50, 'banana prata ', 2, ''), (55, 'BANANA PRÁTA', 3, null),\n"
+        " (61, 'BANANA NANICA', 0, '123')");
+    for (int f = 0; f < 4; ++f) {
+        QSqlQuery Todos = Banco.ProdutosPorDescricao("BANANA", f & 1, f & 2);
+        const std::vector<int> Esperados = Codigos(Todos);
+        ASSERT_FALSE(Esperados.empty());
+        for (int Maximo = 1; Maximo <= int(Esperados.size()) + 1; ++Maximo) {
+            QSqlQuery Primeiras = Banco.ProdutosPorDescricao("BANANA", f & 1, f & 2, Maximo);
+            std::vector<int> Lidos;
+            TVornPosicaoProduto Ultimo;
+            while (Primeiras.next()) {
+                Lidos.push_back(Primeiras.value("codprod").toInt());
+                Ultimo = {Primeiras.value("descricao"), Primeiras.value("codprod")};
+            }
+            ASSERT_EQ(Lidos.size(), std::min(size_t(Maximo), Esperados.size()));
+            const std::vector<int> Resto =
+                Codigos(Banco.ProdutosPorDescricao("BANANA", f & 1, f & 2, 0, &Ultimo));
+            Lidos.insert(Lidos.end(), Resto.begin(), Resto.end());
+            EXPECT_EQ(Lidos, Esperados) << "filter " << f << ", first " << Maximo;
+        }
+    }
+    EXPECT_EQ(Codigos(Banco.ProdutosPorDescricao("BANANA PRATA", false, false)),
+              (std::vector<int>{11, 50, 55, 60}));
+    LojaTeste::Recarregar();
 }
 
 TEST_F(Catalogo, InvoiceStatementsGiveTheRowsOfTheOriginalTexts) {

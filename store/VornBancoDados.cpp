@@ -88,6 +88,14 @@ const QString kProdutosPorDescricao =
                    "%1\n"
                    "%2"
                    " order by descricao, codprod+0%3");
+// The first rows without a filter: the codes come from the description and the code alone, which an
+// index on the description holds in this order, so the server walks that index and stops as soon as it
+// has enough, instead of sorting every product that matches (most of the store, for a first letter).
+const QString kPrimeirosProdutos = QStringLiteral(
+    "select p.codprod, p.descricao, p.ean13, p.qtestoque from\n"
+    " (select codprod from cadprod where descricao like ? order by descricao, codprod limit %1) k\n"
+    " join cadprod p on p.codprod = k.codprod\n"
+    " order by p.descricao, p.codprod");
 const QString kDepoisDoProduto = QStringLiteral(" and (descricao > ? or (descricao = ? and codprod > ?))\n");
 const QString kFiltroSemCodigoBarras = QStringLiteral(" and (ean13 is null or ean13='' ) ");
 const QString kFiltroComEstoque = QStringLiteral(" and qtestoque>0 ");
@@ -382,10 +390,12 @@ void TVornBancoDados::GravarCodigoBarras(const QString& Codigo, const QVariant& 
 QSqlQuery TVornBancoDados::ProdutosPorDescricao(const QString& Texto, bool SomenteSemCodigoBarras,
                                                 bool SomenteComEstoque, int Maximo,
                                                 const TVornPosicaoProduto* Depois) {
+    QVariantList Valores{QStringLiteral("%") + Texto + QStringLiteral("%")};
+    if (Maximo > 0 && !Depois && !SomenteSemCodigoBarras && !SomenteComEstoque)
+        return Executar(kPrimeirosProdutos.arg(Maximo), Valores);
     QString Filtro;
     if (SomenteSemCodigoBarras) Filtro += kFiltroSemCodigoBarras;
     if (SomenteComEstoque) Filtro += kFiltroComEstoque;
-    QVariantList Valores{QStringLiteral("%") + Texto + QStringLiteral("%")};
     if (Depois) Valores << Depois->Descricao << Depois->Descricao << Depois->CodProd;
     const QString Limite = Maximo > 0 ? QStringLiteral(" limit %1").arg(Maximo) : QString();
     return Executar(kProdutosPorDescricao.arg(Filtro, Depois ? kDepoisDoProduto : QString(), Limite),

@@ -461,6 +461,13 @@ void TfrmImpEtiquetas::AtivarVornETQ() {
     ETQ.SetOrigem(IndiceComoEnum<TVornETQOrigem>(ui->cbOrigem));
     ETQ.SetPaginaDeCodigo(IndiceComoEnum<TVornETQPaginaCodigo>(ui->cbxPagCodigo));
     ETQ.Ativar();
+    // A USB printer recognised as another model got a new writer, which carries over neither the
+    // code page nor back-feed and origin: the tab's values hold for it too.
+    if (ETQ.Modelo() != IndiceComoEnum<TVornETQModelo>(ui->cbModelo)) {
+        ETQ.SetBackFeed(IndiceComoEnum<TVornETQBackFeed>(ui->cbBackFeed));
+        ETQ.SetOrigem(IndiceComoEnum<TVornETQOrigem>(ui->cbOrigem));
+        ETQ.SetPaginaDeCodigo(IndiceComoEnum<TVornETQPaginaCodigo>(ui->cbxPagCodigo));
+    }
     // The component may have normalised the port, or found another model behind a USB port.
     ui->cbPorta->setEditText(QString::fromStdString(ETQ.Porta()));
     ui->cbModelo->setCurrentIndex(ETQ.Modelo());

@@ -1,5 +1,6 @@
 #include "app/UModelo.h"
 
+#include "app/VornApplication.h"
 #include "app/VornFormato.h"
 #include "app/VornKeyPreview.h"
 #include "ui_UModelo.h"
@@ -60,7 +61,7 @@ void TfrmModelo::Sair() {
 void TfrmModelo::LigarBotaoSair(QAbstractButton* Botao) {
     Botao->setText(QStringLiteral("     Sair [ESC]"));
     Botao->setToolTip(QStringLiteral("SAIR [ESC]"));
-    connect(Botao, &QAbstractButton::clicked, this, [this] { Sair(); });
+    connect(Botao, &QAbstractButton::clicked, this, Protegido([this] { Sair(); }));
 }
 
 void TfrmModelo::showEvent(QShowEvent* Evento) {

@@ -2,12 +2,18 @@
 
 #include "app/VornMensagens.h"
 
+namespace {
+unsigned gRelatos = 0;
+} // namespace
+
 TVornApplication::TVornApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TVornApplication::notify(QObject* Receptor, QEvent* Evento) {
     try {
         return QApplication::notify(Receptor, Evento);
     } catch (...) {
+        // A handler that Qt called without the boundary: the window goes on, but Qt's state may not.
+        qWarning("Exceção fora de ExecutarProtegido (evento %d)", int(Evento->type()));
         RelatarExcecao();
         return false;
     }
@@ -28,6 +34,7 @@ int TVornApplication::Executar() {
 
 void RelatarExcecao(std::exception_ptr Erro) {
     if (!Erro) return;
+    ++gRelatos;
     try {
         std::rethrow_exception(Erro);
     } catch (const EVornCancelamento&) {
@@ -36,6 +43,10 @@ void RelatarExcecao(std::exception_ptr Erro) {
     } catch (...) {
         MensagemErro(QStringLiteral("Erro desconhecido"));
     }
+}
+
+unsigned RelatosDeExcecao() {
+    return gRelatos;
 }
 
 void TerminarPrograma() {

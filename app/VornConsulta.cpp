@@ -1,5 +1,6 @@
 #include "app/VornConsulta.h"
 
+#include "app/VornApplication.h"
 #include "app/VornFormato.h"
 
 #include <QCoreApplication>
@@ -83,12 +84,14 @@ bool TVornGradeSql::canFetchMore(const QModelIndex& Pai) const {
 }
 
 void TVornGradeSql::fetchMore(const QModelIndex& Pai) {
-    if (!Pai.isValid()) Ler(kLote);
+    // The view asks as the operator scrolls: a failed read is reported here, the grid keeps its rows.
+    if (!Pai.isValid()) ExecutarProtegido([this] { Ler(kLote); });
 }
 
 int TVornGradeSql::Total() {
+    // A failed read ends the caller (an import) with the error.
     while (canFetchMore())
-        fetchMore();
+        Ler(kLote);
     return rowCount();
 }
 

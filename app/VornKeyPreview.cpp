@@ -1,5 +1,7 @@
 #include "app/VornKeyPreview.h"
 
+#include "app/VornApplication.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -22,8 +24,9 @@ bool TVornKeyPreview::eventFilter(QObject* Objeto, QEvent* Evento) {
 
     int Key = Tecla->key();
     if (fOnKeyDown) {
-        fOnKeyDown(fForm, Key, Tecla->modifiers());
-        if (Key == 0) {
+        // A failed handler ends the key as one it consumed.
+        const bool Feito = ExecutarProtegido([&] { fOnKeyDown(fForm, Key, Tecla->modifiers()); });
+        if (!Feito || Key == 0) {
             Tecla->accept();
             return true;
         }
@@ -47,12 +50,13 @@ bool TVornKeyPreview::eventFilter(QObject* Objeto, QEvent* Evento) {
         }
     } r{Vivo, Anterior};
     QPointer<QWidget> Alvo(Controle);
-    // Straight to Qt's delivery, past the application's error report: when the control's handling
-    // fails (a silent cancellation after a warning, say), the failure ends the whole key here and the
-    // focus stays where that handling left it.
-    static_cast<QApplication*>(QCoreApplication::instance())->QApplication::notify(Controle, Evento);
+    const unsigned Relatos = RelatosDeExcecao();
+    QCoreApplication::instance()->notify(Controle, Evento);
     // The key has reached the control and, through its parents, the window: it goes no further.
     Tecla->accept();
-    if (Vivo && fOnKeyPress && Alvo) fOnKeyPress(fForm, Caractere);
+    // When the control's handling failed (a silent cancellation after a warning, say), the failure
+    // ends the whole key here and the focus stays where that handling left it.
+    if (RelatosDeExcecao() != Relatos) return true;
+    if (Vivo && fOnKeyPress && Alvo) ExecutarProtegido([&] { fOnKeyPress(fForm, Caractere); });
     return true;
 }

@@ -7,6 +7,7 @@
 //   3. OnKeyPress(window, character): for keys that type a character, Enter as '\r', once the
 //      control is done with the key, so that moving the focus on Enter comes after the control's
 //      own handling. Consuming the character here changes nothing any more.
+// A handler that fails (or a control's handling of the key that fails) is reported and ends the key.
 // Any top-level widget can have one; Of() creates it, as a child of the window, on first use.
 
 #include <QChar>

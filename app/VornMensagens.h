@@ -4,7 +4,8 @@
 // An operation that has shown its warning ends with CancelarSilenciosamente(): the exception unwinds
 // the whole user action, a caller's loop included (an import stops at that row), and nothing more is
 // shown. Any other exception that no operation handles reaches the default error report
-// (TVornApplication), which shows its text while the window stays usable.
+// (RelatarExcecao, at the handler's boundary ExecutarProtegido), which shows its text while the window
+// stays usable.
 
 #include <QString>
 

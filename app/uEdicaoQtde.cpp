@@ -1,5 +1,6 @@
 #include "app/uEdicaoQtde.h"
 
+#include "app/VornApplication.h"
 #include "app/VornFormato.h"
 #include "app/VornListaModelo.h"
 #include "ui_uEdicaoQtde.h"
@@ -13,7 +14,7 @@ TfrmEdicaoQtde::TfrmEdicaoQtde(TVornListaModelo& Lista, int Linha, QWidget* Pai)
     LigarBotaoSair(ui->btnSair);
     ui->edtQtde->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->edtQtde));
-    connect(ui->btnSalvar, &QToolButton::clicked, this, [this] { Salvar(); });
+    connect(ui->btnSalvar, &QToolButton::clicked, this, Protegido([this] { Salvar(); }));
 
     const TVornRegistroEtiqueta& Registro = fLista[fLinha];
     ui->lblDescricao->setText(Registro.DESCRICAO);

@@ -44,12 +44,12 @@ protected:
         if (Evento->type() == QEvent::KeyPress) {
             const int Tecla = static_cast<QKeyEvent*>(Evento)->key();
             if (Tecla == Qt::Key_Return || Tecla == Qt::Key_Enter) {
-                fEnter();
-                // Enter-as-Tab moves the focus on afterwards; the view itself does nothing with it.
-                return false;
+                // Enter-as-Tab moves the focus on afterwards; the view itself does nothing with it. A
+                // failed handling ends the key here.
+                return !ExecutarProtegido(fEnter);
             }
             if (Tecla == Qt::Key_Delete) {
-                fDel();
+                ExecutarProtegido(fDel);
                 return true;
             }
         }
@@ -97,12 +97,13 @@ TfrmImpEtiquetas::TfrmImpEtiquetas(TArquivos Arquivos, QWidget* Parent)
     ui->DBGrid1->setColumnWidth(TVornListaModelo::colPreco, 90);
     ui->DBGrid1->installEventFilter(new TTeclasGrade(
         this, [this] { EditarQuantidade(); }, [this] { ExcluirLinhaAtual(); }));
-    connect(ui->DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { EditarQuantidade(); });
-    connect(ui->DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& Ponto) {
-        QMenu Menu(this);
-        Menu.addAction(QStringLiteral("Gerar código de barras"), this, [this] { GerarCodigoBarrasLinha(); });
-        Menu.exec(ui->DBGrid1->viewport()->mapToGlobal(Ponto));
-    });
+    connect(ui->DBGrid1, &QAbstractItemView::doubleClicked, this, Protegido([this] { EditarQuantidade(); }));
+    connect(ui->DBGrid1, &QWidget::customContextMenuRequested, this, Protegido([this](const QPoint& Ponto) {
+                QMenu Menu(this);
+                Menu.addAction(QStringLiteral("Gerar código de barras"), this,
+                               Protegido([this] { GerarCodigoBarrasLinha(); }));
+                Menu.exec(ui->DBGrid1->viewport()->mapToGlobal(Ponto));
+            }));
 
     fTipoProcura = new QButtonGroup(this);
     fTipoProcura->addButton(ui->rbCodigoInterno, 0);
@@ -110,14 +111,15 @@ TfrmImpEtiquetas::TfrmImpEtiquetas(TArquivos Arquivos, QWidget* Parent)
     fTipoProcura->addButton(ui->rbReferencia, 2);
 
     ui->edtCodProd->setValidator(new TMaiusculas(ui->edtCodProd));
-    connect(ui->edtCodProd, &QLineEdit::returnPressed, this, [this] { LocalizaProduto(); });
-    connect(ui->edtQt, &QLineEdit::returnPressed, this, [this] { InserirProduto(); });
-    connect(ui->btnSair, &QAbstractButton::clicked, this, [this] { Sair(); });
-    connect(ui->btnLimparLista, &QAbstractButton::clicked, this, [this] { LimparLista(); });
-    connect(ui->btnPesquisarNotas, &QAbstractButton::clicked, this, [this] { AbrirProcuraNota(); });
-    connect(ui->btnSolicitacao, &QAbstractButton::clicked, this, [this] { AbrirSolicitacao(); });
-    connect(ui->btnImprimir, &QAbstractButton::clicked, this, [this] { btnImprimirClick(); });
-    connect(ui->btnSalvar, &QAbstractButton::clicked, this, [this] { GravarINI(); });
+    connect(ui->edtCodProd, &QLineEdit::returnPressed, this, Protegido([this] { LocalizaProduto(); }));
+    connect(ui->edtQt, &QLineEdit::returnPressed, this, Protegido([this] { InserirProduto(); }));
+    connect(ui->btnSair, &QAbstractButton::clicked, this, Protegido([this] { Sair(); }));
+    connect(ui->btnLimparLista, &QAbstractButton::clicked, this, Protegido([this] { LimparLista(); }));
+    connect(ui->btnPesquisarNotas, &QAbstractButton::clicked, this,
+            Protegido([this] { AbrirProcuraNota(); }));
+    connect(ui->btnSolicitacao, &QAbstractButton::clicked, this, Protegido([this] { AbrirSolicitacao(); }));
+    connect(ui->btnImprimir, &QAbstractButton::clicked, this, Protegido([this] { btnImprimirClick(); }));
+    connect(ui->btnSalvar, &QAbstractButton::clicked, this, Protegido([this] { GravarINI(); }));
 
     // The window sees every key first: Esc anywhere is "     Sair [ESC]".
     TVornKeyPreview* Teclas = TVornKeyPreview::Of(this);

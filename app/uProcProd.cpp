@@ -1,5 +1,6 @@
 #include "app/uProcProd.h"
 
+#include "app/VornApplication.h"
 #include "app/VornConsulta.h"
 #include "app/VornFormato.h"
 #include "app/uImpEtiquetas.h"
@@ -29,11 +30,11 @@ TfrmProcProd::TfrmProcProd(TfrmImpEtiquetas* Principal)
     ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
     ui->DBGrid1->addAction(ui->mnuImportarTodos);
 
-    connect(ui->Edit1, &QLineEdit::textChanged, this, [this] { Pesquisar(); });
-    connect(ui->CheckBox1, &QCheckBox::clicked, this, [this] { Pesquisar(); });
-    connect(ui->CheckBox2, &QCheckBox::clicked, this, [this] { Pesquisar(); });
-    connect(ui->DBGrid1, &QTableView::doubleClicked, this, [this] { EscolherProduto(); });
-    connect(ui->mnuImportarTodos, &QAction::triggered, this, [this] { ImportarTodos(); });
+    connect(ui->Edit1, &QLineEdit::textChanged, this, Protegido([this] { Pesquisar(); }));
+    connect(ui->CheckBox1, &QCheckBox::clicked, this, Protegido([this] { Pesquisar(); }));
+    connect(ui->CheckBox2, &QCheckBox::clicked, this, Protegido([this] { Pesquisar(); }));
+    connect(ui->DBGrid1, &QTableView::doubleClicked, this, Protegido([this] { EscolherProduto(); }));
+    connect(ui->mnuImportarTodos, &QAction::triggered, this, Protegido([this] { ImportarTodos(); }));
 
     Pesquisar();
 }

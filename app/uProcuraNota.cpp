@@ -1,5 +1,6 @@
 #include "app/uProcuraNota.h"
 
+#include "app/VornApplication.h"
 #include "app/VornConsulta.h"
 #include "app/VornMensagens.h"
 #include "app/uImpEtiquetas.h"
@@ -65,7 +66,8 @@ TVornCalendario::TVornCalendario(QWidget* Parent) : QCalendarWidget(Parent) {
     }
     connect(Anterior, &QToolButton::clicked, this, &QCalendarWidget::showPreviousMonth);
     connect(Proximo, &QToolButton::clicked, this, &QCalendarWidget::showNextMonth);
-    connect(this, &QCalendarWidget::currentPageChanged, this, [this] { fMes->setText(TituloMes()); });
+    connect(this, &QCalendarWidget::currentPageChanged, this,
+            Protegido([this] { fMes->setText(TituloMes()); }));
     fMes->setText(TituloMes());
 }
 
@@ -102,14 +104,14 @@ TfrmProcuraNota::TfrmProcuraNota(TfrmImpEtiquetas* Principal)
         auto* Calendario = new TVornCalendario(Data);
         Data->setCalendarWidget(Calendario);
         // A day picked in the calendar searches; a date typed in the field waits for the next search.
-        connect(Calendario, &QCalendarWidget::clicked, this, [this] { Pesquisar(); });
-        connect(Calendario, &QCalendarWidget::activated, this, [this] { Pesquisar(); });
+        connect(Calendario, &QCalendarWidget::clicked, this, Protegido([this] { Pesquisar(); }));
+        connect(Calendario, &QCalendarWidget::activated, this, Protegido([this] { Pesquisar(); }));
     }
     const QDate Hoje = QDate::currentDate();
     ui->dt1->setDate(Hoje.addDays(-7));
     ui->dt2->setDate(Hoje);
 
-    connect(ui->Edit1, &QLineEdit::textChanged, this, [this] { Pesquisar(); });
+    connect(ui->Edit1, &QLineEdit::textChanged, this, Protegido([this] { Pesquisar(); }));
 
     Pesquisar();
 }
@@ -157,7 +159,7 @@ void TfrmProcuraNota::ImportarNota() {
 bool TfrmProcuraNota::eventFilter(QObject* Objeto, QEvent* Evento) {
     // A double click anywhere in the grid, rows or not, imports the current invoice.
     if (Objeto == ui->DBGrid1->viewport() && Evento->type() == QEvent::MouseButtonDblClick) {
-        ImportarNota();
+        ExecutarProtegido([this] { ImportarNota(); });
         return true;
     }
     return TfrmModelo::eventFilter(Objeto, Evento);

@@ -1,5 +1,6 @@
 #include "app/uSolicitacao.h"
 
+#include "app/VornApplication.h"
 #include "app/VornConsulta.h"
 #include "app/VornMensagens.h"
 #include "app/uImpEtiquetas.h"
@@ -32,7 +33,7 @@ TfrmSolicitacao::TfrmSolicitacao(TfrmImpEtiquetas* Principal)
     ui->DBGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     ui->DBGrid1->addAction(ui->mnuImportarTodos);
     ui->DBGrid1->viewport()->installEventFilter(this);
-    connect(ui->mnuImportarTodos, &QAction::triggered, this, [this] { ImportarTodos(); });
+    connect(ui->mnuImportarTodos, &QAction::triggered, this, Protegido([this] { ImportarTodos(); }));
 
     fGrade->Abrir(fPrincipal->Banco().EtiquetasSolicitadas());
     if (fGrade->rowCount() > 0) ui->DBGrid1->setCurrentIndex(fGrade->index(0, 0));
@@ -77,7 +78,7 @@ void TfrmSolicitacao::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
 
 bool TfrmSolicitacao::eventFilter(QObject* Objeto, QEvent* Evento) {
     if (Objeto == ui->DBGrid1->viewport() && Evento->type() == QEvent::MouseButtonDblClick) {
-        AdicionarAtual();
+        ExecutarProtegido([this] { AdicionarAtual(); });
         return true;
     }
     return TfrmModelo::eventFilter(Objeto, Evento);

@@ -15,11 +15,15 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -81,6 +85,42 @@ void Mostrar(QWidget& w) {
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+// Counts the exceptions that reached the message loop past Qt's frames (the application's warning),
+// for the whole life of the object.
+class TEscapes {
+public:
+    TEscapes() : fAnterior(qInstallMessageHandler(&Registrar)) { sContagem = 0; }
+    ~TEscapes() { qInstallMessageHandler(fAnterior); }
+    int Contagem() const { return sContagem; }
+
+private:
+    static void Registrar(QtMsgType, const QMessageLogContext&, const QString& Texto) {
+        if (Texto.startsWith(QStringLiteral("Exceção fora de ExecutarProtegido"))) ++sContagem;
+    }
+    static inline int sContagem = 0;
+    QtMessageHandler fAnterior;
+};
+
+// A right click on a grid, as the operator opens its menu, and a click on the menu's item Item.
+void MenuDaGrade(QAbstractItemView* Grade, const QString& Item) {
+    QTimer::singleShot(10, Grade, [Item] {
+        auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(Menu, nullptr);
+        for (QAction* a : Menu->actions())
+            if (a->text() == Item) {
+                const QPoint Ponto = Menu->actionGeometry(a).center();
+                QTest::mouseMove(Menu, Ponto);
+                QTest::mouseClick(Menu, Qt::LeftButton, {}, Ponto);
+                return;
+            }
+        ADD_FAILURE() << "no menu item " << Item.toStdString();
+        Menu->close();
+    });
+    const QPoint Ponto(5, 5);
+    QContextMenuEvent Evento(QContextMenuEvent::Mouse, Ponto, Grade->viewport()->mapToGlobal(Ponto));
+    QApplication::sendEvent(Grade->viewport(), &Evento);
 }
 
 // The main window with its real secondary windows and internal bar codes.
@@ -216,20 +256,28 @@ TEST_F(FontesQueEscrevem, ACancelledAddingStopsTheImportAndKeepsTheRowsBeforeIt)
     QTest::keyClicks(Filho<QLineEdit>(&w, "Edit1"), "FARINHA");
     ASSERT_EQ(Coluna(w.Grade(), "codprod"), (std::vector<int>{23, 22}));
     // Another workstation removes the second product while the list is on the screen: its search
-    // opens the product search, which the operator leaves, and the adding cancels.
+    // opens the product search, which the operator leaves, and the adding cancels. The grid's menu
+    // imports again as often as the operator asks, and the cancellation never crosses Qt's frames.
     LojaTeste::Sql("delete from cadprod where codprod=22");
-    std::vector<TCaixaVista> Vistas;
-    const int Pesquisas = ComJanelas<TfrmProcProd>(
-        [&] {
-            Vistas = ComCaixas(
-                [&] { EXPECT_THROW(Filho<QAction>(&w, "mnuImportarTodos")->trigger(), EVornCancelamento); });
-        },
-        [](auto* j) { j->close(); });
-    EXPECT_EQ(Pesquisas, 1);
-    ASSERT_EQ(Vistas.size(), 1u);
-    EXPECT_EQ(Vistas[0].Texto, QStringLiteral("Não há produto selecionado"));
-    EXPECT_EQ(Linhas(), (TLinhas{{23, 28}}));
-    EXPECT_TRUE(w.isVisible());
+    TEscapes Escapes;
+    TLinhas Esperadas;
+    for (int Vez = 1; Vez <= 2; ++Vez) {
+        std::vector<TCaixaVista> Vistas;
+        const int Pesquisas = ComJanelas<TfrmProcProd>(
+            [&] {
+                Vistas = ComCaixas([&] {
+                    MenuDaGrade(Filho<QTableView>(&w, "DBGrid1"), QStringLiteral("Importar todos da lista"));
+                });
+            },
+            [](auto* j) { j->close(); });
+        EXPECT_EQ(Pesquisas, 1) << Vez;
+        ASSERT_EQ(Vistas.size(), 1u) << Vez;
+        EXPECT_EQ(Vistas[0].Texto, QStringLiteral("Não há produto selecionado"));
+        Esperadas.emplace_back(23, 28);
+        EXPECT_EQ(Linhas(), Esperadas) << Vez;
+        EXPECT_TRUE(w.isVisible());
+    }
+    EXPECT_EQ(Escapes.Contagem(), 0);
 }
 
 TEST_F(FontesQueEscrevem, AListLongerThanItsFirstRowsIsShownAndImportedWhole) {
@@ -606,4 +654,54 @@ TEST_F(CodigosInternos, AddingWithGerarCodigoDeBarrasGivesOnlyProductsWithoutACo
     Principal->qryProduto = QSqlQuery();
     Principal->CriarEAN_2();
     EXPECT_EQ(Contador(), QStringLiteral("200000000002"));
+}
+
+// Errors in the main window's actions, each done twice the way the operator does it: each time the
+// action runs, shows its box, and its exception ends in the program's own frame, never in Qt's.
+TEST_F(CodigosInternos, AFailedActionReportsItselfAndRunsAgain) {
+    Mostrar(*Principal);
+    auto* Grade = Filho<QTableView>(Principal.get(), "DBGrid1");
+    auto* Quantidade = Filho<QLineEdit>(Principal.get(), "edtQt");
+    struct Caso {
+        const char* Nome;
+        std::function<void()> Acao;
+        QMessageBox::Icon Icone;
+        QString Texto;
+        QWidget* Foco; // where the focus is left, or nullptr
+    };
+    const std::vector<Caso> Casos{
+        {"bar code from the grid's menu, product gone",
+         [&] { MenuDaGrade(Grade, QStringLiteral("Gerar código de barras")); }, QMessageBox::Critical,
+         QStringLiteral("O produto 9 não existe: o código de barras não foi gravado"), nullptr},
+        {"Salvar, the settings file cannot be written",
+         [&] { QTest::mouseClick(Filho<QPushButton>(Principal.get(), "btnSalvar"), Qt::LeftButton); },
+         QMessageBox::Critical, "Não foi possível gravar o arquivo " + Arquivos.Configuracao, nullptr},
+        {"Enter in the quantity without one",
+         [&] {
+             Quantidade->setText(QString());
+             Quantidade->setFocus();
+             QTest::keyClick(Quantidade, Qt::Key_Return);
+         },
+         QMessageBox::Warning, QStringLiteral("Por favor, informar a quantidade da etiqueta"), Quantidade},
+    };
+    Adicionar(9);
+    LojaTeste::Sql("delete from cadprod where codprod=9");
+    ASSERT_TRUE(QFile::remove(Arquivos.Configuracao));
+    ASSERT_TRUE(QDir().mkdir(Arquivos.Configuracao));
+
+    TEscapes Escapes;
+    for (const Caso& c : Casos)
+        for (int Vez = 1; Vez <= 2; ++Vez) {
+            auto Vistas = ComCaixas(c.Acao);
+            ASSERT_EQ(Vistas.size(), 1u) << c.Nome << ", " << Vez;
+            EXPECT_EQ(Vistas[0].Icone, c.Icone) << c.Nome;
+            EXPECT_EQ(Vistas[0].Texto, c.Texto) << c.Nome;
+            if (c.Foco) {
+                EXPECT_EQ(Principal->focusWidget(), c.Foco) << c.Nome;
+            }
+            EXPECT_TRUE(Principal->isVisible());
+        }
+    EXPECT_EQ(Escapes.Contagem(), 0);
+    EXPECT_EQ(Principal->ClientDataSet1().Count(), 1);
+    EXPECT_EQ(Contador(), QStringLiteral("200000000001"));
 }

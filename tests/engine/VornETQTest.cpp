@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -529,17 +530,18 @@ TEST_F(Componente, LogThroughTheHandlerOrTheFile) {
     std::filesystem::remove(arq);
     etq.SetArqLOG(arq.string());
 
-    bool tomar = true;
-    etq.SetOnGravarLog([&](const std::string& l, bool& tratado) {
+    // The handler stays set until the fixture's component goes away, and logs its deactivation then.
+    auto tomar = std::make_shared<bool>(true);
+    etq.SetOnGravarLog([this, tomar](const std::string& l, bool& tratado) {
         log.push_back(l);
-        tratado = tomar;
+        tratado = *tomar;
     });
     etq.IniciarEtiqueta();
     etq.Imprimir(1, 0);
     EXPECT_EQ(log.back(), "<INI>[LF]<COPIAS 1>[LF]<IMPRIME>[LF]"); // the job, readable
     EXPECT_FALSE(std::filesystem::exists(arq));
 
-    tomar = false;
+    *tomar = false;
     etq.GravarLog(Bytes({'a', 2, 'b'}), true);
     etq.GravarLog("ção");
     std::ifstream f(arq, std::ios::binary);
@@ -550,6 +552,7 @@ TEST_F(Componente, LogThroughTheHandlerOrTheFile) {
     EXPECT_EQ(conteudo.substr(8, 1), " ");
     EXPECT_EQ(conteudo.substr(22, 12), "a[STX]b\r\n-- ");
     EXPECT_EQ(conteudo.substr(conteudo.size() - 8), " ção\r\n");
+    *tomar = true; // the deactivation's line stays out of the file
     std::filesystem::remove(arq);
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ struct TCasoVariante {
     TVornETQModelo Modelo;
     std::string (*Job)();
 };
+// Named by its model: GoogleTest would dump the struct's bytes, its uninitialised padding included.
+void PrintTo(const TCasoVariante& c, std::ostream* os) {
+    *os << EnumName(c.Modelo);
+}
 
 class Variantes : public ImpressaoGondola, public ::testing::WithParamInterface<TCasoVariante> {};
 

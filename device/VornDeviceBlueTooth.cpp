@@ -224,30 +224,17 @@ std::string TVornDeviceBlueTooth::LerPacote(int ATimeOut) {
 }
 
 std::string TVornDeviceBlueTooth::ReceivePacket(int ATimeOut) {
-    // Bytes an earlier count or terminator read left over arrived first: they are the packet.
-    if (!fBuffer.empty()) return std::exchange(fBuffer, std::string());
-    return LerPacote(ATimeOut);
+    return fBuffer.Pacote(ATimeOut, [this](int t) { return LerPacote(t); });
 }
 
 std::string TVornDeviceBlueTooth::ReceiveNumBytes(int BytesToRead, int ATimeOut) {
     if (BytesToRead <= 0) return {};
-    const auto deadline = Relogio::now() + std::chrono::milliseconds(ATimeOut);
-    const size_t n = static_cast<size_t>(BytesToRead);
-    while (fSocket && fBuffer.size() < n && Relogio::now() < deadline)
-        fBuffer += LerPacote(std::max(1, Restante(deadline)));
-    std::string r = fBuffer.substr(0, n);
-    fBuffer.erase(0, r.size());
-    return r;
+    // Without a link only the bytes already read can answer.
+    return fBuffer.Quantidade(static_cast<size_t>(BytesToRead), fSocket ? ATimeOut : 0,
+                              [this](int t) { return LerPacote(t); });
 }
 
 std::string TVornDeviceBlueTooth::ReceiveTerminated(const std::string& ATerminator, int ATimeOut) {
     if (ATerminator.empty()) return {};
-    const auto deadline = Relogio::now() + std::chrono::milliseconds(ATimeOut);
-    while (fSocket && fBuffer.find(ATerminator) == std::string::npos && Relogio::now() < deadline)
-        fBuffer += LerPacote(std::max(1, Restante(deadline)));
-    const size_t pos = fBuffer.find(ATerminator);
-    if (pos == std::string::npos) return {};
-    std::string r = fBuffer.substr(0, pos);
-    fBuffer.erase(0, pos + ATerminator.size());
-    return r;
+    return fBuffer.Terminado(ATerminator, fSocket ? ATimeOut : 0, [this](int t) { return LerPacote(t); });
 }

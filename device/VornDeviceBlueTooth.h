@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "device/VornBufferLeitura.h"
 #include "device/VornDeviceClass.h"
 #include "util/VornUtilBase.h"
 
@@ -111,5 +112,5 @@ private:
     std::unique_ptr<TVornBluetoothManager> fManager;
     std::unique_ptr<TVornBluetoothSocket> fSocket;
     std::unique_ptr<TVornBluetoothDevice> fDevice;
-    std::string fBuffer;
+    TVornBufferLeitura fBuffer;
 };

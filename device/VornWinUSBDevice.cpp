@@ -392,7 +392,7 @@ void TVornUSBWinDeviceAPI::Connect(const std::string& AInterfaceName) {
         ::tcsetattr(fd, TCSANOW, &t);
     }
     fHandle = fd;
-    fBuffer.clear();
+    fBuffer.Clear();
     fInterfaceName = AInterfaceName;
 }
 
@@ -429,7 +429,7 @@ void TVornUSBWinDeviceAPI::Purge() {
     if (fHandle < 0) return;
     DoLog("  RX");
     PurgeRX();
-    fBuffer.clear();
+    fBuffer.Clear();
     DoLog("  TX");
     PurgeTX();
 }
@@ -464,9 +464,7 @@ int TVornUSBWinDeviceAPI::SendData(const std::string& AData, int ATimeout) {
 
 std::string TVornUSBWinDeviceAPI::ReceivePacket(int ATimeOut) {
     CheckOpen();
-    // Bytes an earlier count or terminator read left over arrived first: they are the packet.
-    if (!fBuffer.empty()) return std::exchange(fBuffer, std::string());
-    return LerPacote(ATimeOut);
+    return fBuffer.Pacote(ATimeOut, [this](int t) { return LerPacote(t); });
 }
 
 std::string TVornUSBWinDeviceAPI::LerPacote(int ATimeOut) {
@@ -506,27 +504,15 @@ std::string TVornUSBWinDeviceAPI::ReceiveNumBytes(int BytesToRead, int ATimeout)
     const int prazo = Prazo(ATimeout);
     DoLog("ReceiveNumBytes: BytesToRead: " + std::to_string(BytesToRead) +
           ", TimeOut: " + std::to_string(prazo));
-    const auto deadline = Relogio::now() + std::chrono::milliseconds(prazo);
-    const size_t n = static_cast<size_t>(BytesToRead);
-    while (fBuffer.size() < n && Relogio::now() < deadline)
-        fBuffer += LerPacote(std::max(1, Restante(deadline)));
-    std::string r = fBuffer.substr(0, n);
-    fBuffer.erase(0, r.size());
-    return r;
+    return fBuffer.Quantidade(static_cast<size_t>(BytesToRead), prazo,
+                              [this](int t) { return LerPacote(t); });
 }
 
 std::string TVornUSBWinDeviceAPI::ReceiveTerminated(const std::string& ATerminator, int ATimeOut) {
     if (ATerminator.empty()) return {};
     const int prazo = Prazo(ATimeOut);
     DoLog("ReceiveTerminated: Terminator: " + ATerminator + ", TimeOut: " + std::to_string(prazo), true);
-    const auto deadline = Relogio::now() + std::chrono::milliseconds(prazo);
-    while (fBuffer.find(ATerminator) == std::string::npos && Relogio::now() < deadline)
-        fBuffer += LerPacote(std::max(1, Restante(deadline)));
-    const size_t pos = fBuffer.find(ATerminator);
-    if (pos == std::string::npos) return {};
-    std::string r = fBuffer.substr(0, pos);
-    fBuffer.erase(0, pos + ATerminator.size());
-    return r;
+    return fBuffer.Terminado(ATerminator, prazo, [this](int t) { return LerPacote(t); });
 }
 
 // ---- Log --------------------------------------------------------------------------------------

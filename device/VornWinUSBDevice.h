@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device/VornBufferLeitura.h"
 #include "device/VornDeviceTypes.h"
 
 inline constexpr const char* VORN_USB_CLASS_PRINTER = "usbmisc";
@@ -222,7 +223,7 @@ private:
     std::string fInterfaceName;
     int fDeviceIndex = -1;
     int fTimeOut = 1000;
-    std::string fBuffer;
+    TVornBufferLeitura fBuffer;
     std::string fLogFile;
     TVornUSBLog fOnLog;
     TVornUSBHardwareType fHardwareType = htUnknown;

@@ -3,6 +3,7 @@
 #include "app/VornApplication.h"
 #include "app/uImpEtiquetas.h"
 #include "tests/app/Caixas.h"
+#include "tests/app/JanelaPrincipal.h"
 #include "tests/support/LojaTeste.h"
 
 #include <QFile>
@@ -13,32 +14,8 @@
 
 namespace {
 
-class Inicio : public ::testing::Test {
-protected:
-    QTemporaryDir Pasta;
-    TfrmImpEtiquetas::TArquivos Arquivos;
-
-    void SetUp() override {
-        Arquivos.Configuracao = Pasta.filePath("etiquetas.ini");
-        Arquivos.ConexaoLocal = Pasta.filePath("sys.txt");
-        Arquivos.ConexaoSistema = Pasta.filePath("sistema/sys.txt");
-        QSettings s(Arquivos.Configuracao, QSettings::IniFormat);
-        s.setValue("Conexao/Porta", LojaTeste::Porta());
-        qputenv("ETIQUETAS_SENHA_BANCO", LojaTeste::Senha().toUtf8());
-        App()->Retomar();
-    }
-    void TearDown() override {
-        qunsetenv("ETIQUETAS_SENHA_BANCO");
-        App()->Retomar();
-    }
-    static TVornApplication* App() { return qobject_cast<TVornApplication*>(QCoreApplication::instance()); }
-
-    void ArquivoConexao(const QByteArray& Linha) {
-        QFile f(Arquivos.ConexaoLocal);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Linha + "\r\n");
-    }
-};
+// The start-up itself: the tests create the real window, not the fixture's stand-in.
+class Inicio : public JanelaPrincipal {};
 
 const QString kComEmpresa =
     QStringLiteral("IMPRESSÃO DE ETIQUETAS | 12.345.678/0001-90 | SUPERMERCADO BOA ESPERANÇA");

@@ -8,6 +8,7 @@
 // Another printer language is one more line in the registration at the bottom; the layout variant
 // follows the model as in the print run.
 
+#include "bench/ProcessoNovo.h"
 #include "engine/VornETQ.h"
 
 #include <benchmark/benchmark.h>
@@ -171,26 +172,9 @@ struct TMedida {
 // own process has run earlier iterations and other models, which would blur the figure.
 TMedida MedirEmProcessoNovo(TVornETQModelo modelo, int64_t etiquetas) {
     TMedida m;
-    int canal[2];
-    if (pipe(canal) != 0) return m;
-    const std::string argModelo = std::to_string(static_cast<int>(modelo));
-    const std::string argEtiquetas = std::to_string(etiquetas);
-    const pid_t filho = fork();
-    if (filho == 0) {
-        dup2(canal[1], STDOUT_FILENO);
-        close(canal[0]);
-        close(canal[1]);
-        execl("/proc/self/exe", "bench_gondola", "--uma-impressao", argModelo.c_str(), argEtiquetas.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(canal[1]);
-    std::string saida;
-    char buf[256];
-    for (ssize_t n; (n = read(canal[0], buf, sizeof buf)) > 0;)
-        saida.append(buf, static_cast<size_t>(n));
-    close(canal[0]);
-    if (filho > 0) waitpid(filho, nullptr, 0);
+    const std::string saida =
+        SaidaEmProcessoNovo({"bench_gondola", "--uma-impressao", std::to_string(static_cast<int>(modelo)),
+                             std::to_string(etiquetas)});
     if (std::sscanf(saida.c_str(), "%lf %ju", &m.picoMB, &m.bytes) != 2) m = {};
     return m;
 }

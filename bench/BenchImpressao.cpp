@@ -7,6 +7,7 @@
 // (getrusage ru_maxrss of a fresh process of this program). Target: a run under 1 s.
 
 #include "app/VornImpressaoGondola.h"
+#include "bench/ProcessoNovo.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -75,25 +76,8 @@ int UmaImpressao(TVornETQModelo modelo) {
 // The peak memory of one run in a fresh process: the benchmark's own process has run earlier
 // iterations and other variants, which would blur the figure.
 double PicoEmProcessoNovo(TVornETQModelo modelo) {
-    int canal[2];
-    if (pipe(canal) != 0) return 0;
-    const std::string arg = std::to_string(static_cast<int>(modelo));
-    const pid_t filho = fork();
-    if (filho == 0) {
-        dup2(canal[1], STDOUT_FILENO);
-        close(canal[0]);
-        close(canal[1]);
-        execl("/proc/self/exe", "bench_impressao", "--uma-impressao", arg.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(canal[1]);
-    std::string saida;
-    char buf[128];
-    for (ssize_t n; (n = read(canal[0], buf, sizeof buf)) > 0;)
-        saida.append(buf, static_cast<size_t>(n));
-    close(canal[0]);
-    if (filho > 0) waitpid(filho, nullptr, 0);
+    const std::string saida =
+        SaidaEmProcessoNovo({"bench_impressao", "--uma-impressao", std::to_string(static_cast<int>(modelo))});
     double pico = 0;
     return std::sscanf(saida.c_str(), "%lf", &pico) == 1 ? pico : 0;
 }

@@ -1,7 +1,7 @@
 #include "app/UModelo.h"
 
 #include "app/VornApplication.h"
-#include "app/VornFormato.h"
+#include "impressao/VornFormato.h"
 #include "app/VornKeyPreview.h"
 #include "ui_UModelo.h"
 

@@ -1,7 +1,7 @@
 #include "app/VornConsulta.h"
 
 #include "app/VornApplication.h"
-#include "app/VornFormato.h"
+#include "impressao/VornFormato.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "app/VornListaModelo.h"
 
-#include "app/VornFormato.h"
+#include "impressao/VornFormato.h"
 
 #include <QFont>
 

@@ -3,7 +3,7 @@
 // only, and the table model through which the main window's grid shows them. The grid shows CODPROD,
 // BARRAS, DESCRICAO, PRECO (pattern "##,##0.00") and QTIMPRESSAO under their titles in bold.
 
-#include "app/VornRegistroEtiqueta.h"
+#include "impressao/VornRegistroEtiqueta.h"
 
 #include <QAbstractTableModel>
 

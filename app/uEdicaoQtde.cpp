@@ -1,7 +1,7 @@
 #include "app/uEdicaoQtde.h"
 
 #include "app/VornApplication.h"
-#include "app/VornFormato.h"
+#include "impressao/VornFormato.h"
 #include "app/VornListaModelo.h"
 #include "ui_uEdicaoQtde.h"
 

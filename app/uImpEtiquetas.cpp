@@ -2,10 +2,10 @@
 
 #include "app/VornApplication.h"
 #include "app/VornEnterTab.h"
-#include "app/VornFormato.h"
+#include "impressao/VornFormato.h"
 #include "app/VornKeyPreview.h"
 #include "app/VornMensagens.h"
-#include "app/VornTexto.h"
+#include "impressao/VornTexto.h"
 #include "ui_uImpEtiquetas.h"
 
 #include <QButtonGroup>

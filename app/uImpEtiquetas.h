@@ -9,7 +9,7 @@
 // which reach the component only through AtivarVornETQ, at the start of each print run.
 
 #include "app/VornListaModelo.h"
-#include "app/VornRegistroEtiqueta.h"
+#include "impressao/VornRegistroEtiqueta.h"
 #include "engine/VornETQ.h"
 #include "store/VornBancoDados.h"
 

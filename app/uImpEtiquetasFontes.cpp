@@ -3,7 +3,7 @@
 
 #include "app/uImpEtiquetas.h"
 
-#include "app/VornTexto.h"
+#include "impressao/VornTexto.h"
 #include "app/uEdicaoQtde.h"
 #include "app/uProcProd.h"
 #include "app/uProcuraNota.h"

@@ -2,7 +2,7 @@
 
 #include "app/uImpEtiquetas.h"
 
-#include "app/VornImpressaoGondola.h"
+#include "impressao/VornImpressaoGondola.h"
 
 // The settings tab's values go into the component, which is activated; the label list becomes one
 // row per label (Etiquetas) and every label is composed with the gondola layout ("GÔNDOLA 1 COLUNA",

@@ -2,7 +2,7 @@
 
 #include "app/VornApplication.h"
 #include "app/VornConsulta.h"
-#include "app/VornFormato.h"
+#include "impressao/VornFormato.h"
 #include "app/uImpEtiquetas.h"
 #include "ui_uProcProd.h"
 

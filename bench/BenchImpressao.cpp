@@ -6,7 +6,7 @@
 // Reported per layout variant: the run's time, labels per second, and the peak memory of one run
 // (getrusage ru_maxrss of a fresh process of this program). Target: a run under 1 s.
 
-#include "app/VornImpressaoGondola.h"
+#include "impressao/VornImpressaoGondola.h"
 #include "bench/ProcessoNovo.h"
 
 #include <benchmark/benchmark.h>

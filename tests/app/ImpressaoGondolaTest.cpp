@@ -1,7 +1,7 @@
 // The print run of gondola labels through a real component and a file port, compared byte for byte
 // with what each printer must receive (tests/app/JobsGondola.h).
 
-#include "app/VornImpressaoGondola.h"
+#include "impressao/VornImpressaoGondola.h"
 #include "tests/app/JobsGondola.h"
 #include "tests/engine/ShowBytes.h"
 

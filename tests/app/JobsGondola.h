@@ -5,7 +5,7 @@
 // The jobs are those of the settings tab's defaults: left margin 5 mm, code page 850, memory
 // clearing, temperature 10, and an advance of 600.
 
-#include "app/VornRegistroEtiqueta.h"
+#include "impressao/VornRegistroEtiqueta.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // Product text clean-up and the program-wide number and date format.
 
-#include "app/VornFormato.h"
-#include "app/VornTexto.h"
+#include "impressao/VornFormato.h"
+#include "impressao/VornTexto.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/VornTexto.h"
+#include "impressao/VornTexto.h"
 
 QString RetiraAcentuacao(const QString& Str) {
     static const QString De = QStringLiteral("ÀÁÂÃÄÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜàáâãäçèéêëìíîïñòóôõöùúûü#&'<>|§ª²³´¹º");

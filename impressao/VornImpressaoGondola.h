@@ -8,7 +8,7 @@
 // adds its MargemEsquerda to every horizontal position. Failures are the component's and the
 // device's own exceptions, passed on unchanged.
 
-#include "app/VornRegistroEtiqueta.h"
+#include "impressao/VornRegistroEtiqueta.h"
 #include "engine/VornETQ.h"
 
 #include <QString>

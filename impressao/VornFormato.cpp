@@ -1,4 +1,4 @@
-#include "app/VornFormato.h"
+#include "impressao/VornFormato.h"
 
 #include <QLocale>
 #include <QRegularExpression>

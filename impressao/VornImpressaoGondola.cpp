@@ -1,6 +1,6 @@
-#include "app/VornImpressaoGondola.h"
+#include "impressao/VornImpressaoGondola.h"
 
-#include "app/VornFormato.h"
+#include "impressao/VornFormato.h"
 
 #include <algorithm>
 #include <string>

@@ -14,6 +14,7 @@ PACKAGES=(
   socat
   libudev-dev umockdev libumockdev-dev
   libsystemd-dev dbus-daemon
+  libzint-dev libzxing-dev zbar-tools
 )
 
 missing=()

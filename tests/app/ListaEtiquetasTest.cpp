@@ -3,6 +3,7 @@
 
 #include "tests/app/Caixas.h"
 #include "tests/app/JanelaPrincipal.h"
+#include "tests/support/RestauraLoja.h"
 
 #include "app/VornMensagens.h"
 
@@ -160,10 +161,8 @@ TEST_F(ListaEtiquetas, AddingTakesTheProductThePriceTextAndTheDigitsOfTheQuantit
 TEST_F(ListaEtiquetas, ALongDescriptionShowsItsFirst50AndEntersTheListWithItsFirst40) {
     const QString Descricao = QStringLiteral("ÓLEO DE SOJA REFINADO TIPO 1 GARRAFA PET 900ML CAIXA C 20 UN");
     ASSERT_EQ(Descricao.size(), 60);
+    LojaTeste::TRestauraLoja Restaura;
     LojaTeste::Sql(QStringLiteral("update cadprod set descricao='%1' where codprod=9").arg(Descricao));
-    struct Recarrega {
-        ~Recarrega() { LojaTeste::Recarregar(); }
-    } r;
     EXPECT_TRUE(Adicionar("9", "16,90", "1").empty());
     EXPECT_EQ(Controle<QLabel>(*w, "lblDescricaoProduto")->text(), Descricao.left(50));
     ASSERT_EQ(w->ClientDataSet1().Count(), 1);

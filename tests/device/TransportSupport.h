@@ -1,6 +1,5 @@
 #pragma once
-// Helpers of the transport tests: a socat pseudo-terminal pair, the far end of a line, the exact
-// error of a call, and a wait for a file to hold a job.
+// Lines of the transport tests: a socat pseudo-terminal pair and the far end of a line.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,21 +16,13 @@
 #include <string>
 #include <thread>
 
-#include "TestSupport.h"
+#include "tests/support/Arquivos.h"
+#include "tests/support/Jobs.h"
+#include "tests/support/Mensagens.h"
 
 extern char** environ;
 
 namespace transporte_teste {
-
-// Expects `f` to raise std::runtime_error carrying exactly `message`.
-template <class F> void ExpectRuntimeError(F&& f, const std::string& message) {
-    try {
-        f();
-        ADD_FAILURE() << "no error, expected: " << message;
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(e.what(), message);
-    }
-}
 
 // A pseudo-terminal pair made by socat: bytes written to one link come out of the other.
 class TParPty {
@@ -78,20 +69,7 @@ public:
     TPontaRemota& operator=(const TPontaRemota&) = delete;
 
     // Reads until `count` bytes came or `ms` passed without any byte.
-    std::string Ler(size_t count, int ms = 3000) {
-        std::string r;
-        while (r.size() < count) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, ms) <= 0) break;
-            char buf[65536];
-            const ssize_t n = ::read(fd_, buf, std::min(sizeof buf, count - r.size()));
-            if (n > 0)
-                r.append(buf, static_cast<size_t>(n));
-            else if (n == 0 || errno != EAGAIN)
-                break;
-        }
-        return r;
-    }
+    std::string Ler(size_t count, int ms = 3000) { return LerDescritor(fd_, count, ms); }
     void Escrever(const std::string& data) {
         size_t pos = 0;
         while (pos < data.size()) {
@@ -106,32 +84,5 @@ public:
 private:
     int fd_;
 };
-
-// A job with every byte value, `size` bytes long.
-inline std::string JobDeTeste(size_t size) {
-    std::string r(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        r[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
-    return r;
-}
-
-// Waits until the file holds at least `size` bytes (at most `ms`), then returns its contents.
-inline std::string EsperarArquivo(const std::string& path, size_t size, int ms = 10000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    std::error_code ec;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) >= size) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return ReadFile(path);
-}
-
-// Counts the occurrences of `what` in `text`.
-inline size_t Ocorrencias(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size()))
-        ++n;
-    return n;
-}
 
 } // namespace transporte_teste

@@ -27,19 +27,6 @@ long long MsDesde(Relogio::time_point t0) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Relogio::now() - t0).count();
 }
 
-std::string LerPonta(int fd, size_t count, int ms = 2000) {
-    std::string r;
-    while (r.size() < count) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0) break;
-        char buf[65536];
-        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, count - r.size()));
-        if (n <= 0) break;
-        r.append(buf, static_cast<size_t>(n));
-    }
-    return r;
-}
-
 class BlueTooth : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -117,7 +104,7 @@ TEST_F(BlueTooth, JobIsSentAndFollowedByAPauseForThePrinter) {
         const auto ms = MsDesde(t0);
         EXPECT_GE(ms, c.pausa);
         EXPECT_LT(ms, c.pausa + 300);
-        EXPECT_TRUE(LerPonta(e.ponta, job.size()) == job);
+        EXPECT_TRUE(LerDescritor(e.ponta, job.size()) == job);
     }
 }
 
@@ -130,7 +117,7 @@ TEST_F(BlueTooth, BrokenLinkIsReopenedUpToFiveTimes) {
     const std::string job = "^XA^FDUma^FS^XZ";
     dev.EnviaString(job);
     EXPECT_EQ(e.conectados, 4); // the first link and three reconnects
-    EXPECT_EQ(LerPonta(e.ponta, job.size()), job);
+    EXPECT_EQ(LerDescritor(e.ponta, job.size()), job);
 
     ::shutdown(e.ponta, SHUT_RDWR);
     e.quebrar = 100;

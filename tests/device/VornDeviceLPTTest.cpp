@@ -9,19 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "TestSupport.h"
 #include "device/VornDevice.h"
+#include "tests/support/Arquivos.h"
+#include "tests/support/Jobs.h"
 
 using ::testing::HasSubstr;
 
 namespace {
-
-int Contar(const std::string& texto, const std::string& trecho) {
-    int n = 0;
-    for (size_t p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1))
-        ++n;
-    return n;
-}
 
 // Counts the opens and closes of one file, as the kernel reports them.
 class Vigia {
@@ -115,7 +109,7 @@ TEST_F(VornDeviceLPTTest, PiecesOfSendBytesCountBetweenOneOpenAndOneClose) {
     dev.EnviaString(job);
     EXPECT_EQ(vigia.Eventos(), "OC");
     EXPECT_EQ(ReadFile(arq), job);
-    EXPECT_EQ(Contar(Log(), "  BytesToSend:100\r\n"), 3);
+    EXPECT_EQ(Ocorrencias(Log(), "  BytesToSend:100\r\n"), 3u);
 }
 
 TEST_F(VornDeviceLPTTest, PausesAfterEveryPiece) {
@@ -127,7 +121,7 @@ TEST_F(VornDeviceLPTTest, PausesAfterEveryPiece) {
     const auto inicio = std::chrono::steady_clock::now();
     dev.EnviaString(std::string(250, 'x'));
     EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(120));
-    EXPECT_EQ(Contar(Log(), "  Sleep(40)\r\n"), 3);
+    EXPECT_EQ(Ocorrencias(Log(), "  Sleep(40)\r\n"), 3u);
 }
 
 TEST_F(VornDeviceLPTTest, ThreadedSendOpensAndClosesEvery256BytePiece) {
@@ -173,7 +167,7 @@ TEST_F(VornDeviceLPTTest, ThreadedSendThatStallsFailsAndTheThreadIsGone) {
         }
         EXPECT_TRUE(d.Ativo()); // a failed send leaves the device active
         EXPECT_GE(mensagens, 1);
-    }                           // the device goes away: no sending thread may still be writing
+    } // the device goes away: no sending thread may still be writing
     close(leitor);
 }
 

@@ -19,11 +19,6 @@ using ::testing::StartsWith;
 
 namespace {
 
-std::string Env(const char* nome) {
-    const char* v = std::getenv(nome);
-    return v ? v : "";
-}
-
 // Runs a CUPS administration command against the private server.
 void Cups(const std::string& comando) {
     ASSERT_EQ(std::system((comando + " >/dev/null 2>&1").c_str()), 0) << comando;

@@ -12,19 +12,13 @@
 #include <thread>
 #include <unistd.h>
 
-#include "TestSupport.h"
 #include "device/VornDevice.h"
+#include "tests/support/Arquivos.h"
+#include "tests/support/Jobs.h"
 
 using ::testing::HasSubstr;
 
 namespace {
-
-int Contar(const std::string& texto, const std::string& trecho) {
-    int n = 0;
-    for (size_t p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1))
-        ++n;
-    return n;
-}
 
 // A listening socket on 127.0.0.1 and a port the kernel picks.
 int Escutar(int fila, int& porta) {
@@ -111,13 +105,6 @@ private:
     std::thread thread_;
 };
 
-std::string Job(size_t n) {
-    std::string s;
-    for (size_t i = 0; i < n; ++i)
-        s += static_cast<char>(i * 7);
-    return s;
-}
-
 class VornDeviceTCPTest : public ::testing::Test {
 protected:
     void SetUp() override { dev.SetArqLOG(dir / "device.log"); }
@@ -145,7 +132,7 @@ TEST_F(VornDeviceTCPTest, SendsTheJobByteForByte) {
     dev.Ativar();
     EXPECT_EQ(dev.TCP().IP(), "127.0.0.1");
     EXPECT_EQ(dev.TCP().PortaTCP(), std::to_string(ouvinte.Porta()));
-    const std::string job = Job(5000);
+    const std::string job = JobDeTeste(5000);
     dev.EnviaString(job);
     dev.EnviaByte(0x1B);
     dev.Desativar();
@@ -190,15 +177,15 @@ TEST_F(VornDeviceTCPTest, PacedSendGoesOutInPiecesWithPauses) {
     dev.SetSendBytesCount(512);
     dev.SetSendBytesInterval(50);
     dev.Ativar();
-    const std::string job = Job(1200);
+    const std::string job = JobDeTeste(1200);
     const auto inicio = std::chrono::steady_clock::now();
     dev.EnviaString(job);
     EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(150));
     dev.Desativar();
     EXPECT_EQ(ouvinte.Recebido(), job);
     const std::string log = Log();
-    EXPECT_EQ(Contar(log, "  BytesToSend:512\r\n"), 3);
-    EXPECT_EQ(Contar(log, "  Sleep(50)\r\n"), 3);
+    EXPECT_EQ(Ocorrencias(log, "  BytesToSend:512\r\n"), 3u);
+    EXPECT_EQ(Ocorrencias(log, "  Sleep(50)\r\n"), 3u);
 }
 
 TEST_F(VornDeviceTCPTest, BandwidthCapSlowsTheSendAndBelongsToTheTransport) {
@@ -209,10 +196,10 @@ TEST_F(VornDeviceTCPTest, BandwidthCapSlowsTheSendAndBelongsToTheTransport) {
     EXPECT_EQ(dev.ParamsString(), "MAXBANDWIDTH=20000");
     dev.Ativar();
     const auto inicio = std::chrono::steady_clock::now();
-    dev.EnviaString(Job(4000));
+    dev.EnviaString(JobDeTeste(4000));
     EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(180));
     dev.Desativar();
-    EXPECT_EQ(ouvinte.Recebido(), Job(4000));
+    EXPECT_EQ(ouvinte.Recebido(), JobDeTeste(4000));
     dev.SetPorta("NULL");
     EXPECT_EQ(dev.MaxBandwidth(), 0); // the null transport keeps no cap
 }
@@ -273,10 +260,10 @@ TEST_F(VornDeviceTCPTest, PeerClosingMidJobIsAnErrorAndTheDeviceStaysActive) {
     dev.SetSendBytesCount(1024);
     dev.SetSendBytesInterval(10);
     dev.Ativar();
-    EXPECT_THAT([&] { dev.EnviaString(Job(200000)); },
+    EXPECT_THAT([&] { dev.EnviaString(JobDeTeste(200000)); },
                 ::testing::ThrowsMessage<std::runtime_error>(HasSubstr("Conexão encerrada por 127.0.0.1:")));
     EXPECT_TRUE(dev.Ativo());
-    EXPECT_EQ(ouvinte.Recebido(), Job(10));
+    EXPECT_EQ(ouvinte.Recebido(), JobDeTeste(10));
 }
 
 TEST_F(VornDeviceTCPTest, PeerThatTakesNothingTimesTheSendOut) {

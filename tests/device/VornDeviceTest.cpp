@@ -7,22 +7,13 @@
 #include <regex>
 #include <stdexcept>
 
-#include "TestSupport.h"
 #include "device/VornDevice.h"
+#include "tests/support/Arquivos.h"
+#include "tests/support/Mensagens.h"
 
 using ::testing::HasSubstr;
 
 namespace {
-
-// Expects `f` to raise std::runtime_error carrying exactly `message`.
-template <class F> void ExpectError(F&& f, const std::string& message) {
-    try {
-        f();
-        ADD_FAILURE() << "no error, expected: " << message;
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(e.what(), message);
-    }
-}
 
 class TListaFixa : public TVornListaImpressoras {
 public:
@@ -114,7 +105,7 @@ TEST(VornDeviceAtivar, EmptyOrUnknownPortIsNotDefinedAndStaysInactive) {
     for (const char* porta : {"", "XYZ"}) {
         TVornDevice dev;
         dev.SetPorta(porta);
-        ExpectError([&] { dev.Ativar(); }, "Porta não definida");
+        ExpectRuntimeError([&] { dev.Ativar(); }, "Porta não definida");
         EXPECT_FALSE(dev.Ativo()) << porta;
     }
 }
@@ -140,7 +131,7 @@ TEST(VornDeviceAtivar, PortCannotChangeWhileActive) {
     dev.SetPorta("NULL");
     dev.Ativar();
     dev.SetPorta("NULL"); // the same text is accepted silently
-    ExpectError([&] { dev.SetPorta("LPT1"); }, "Não é possível mudar a Porta com o Dispositivo Ativo");
+    ExpectRuntimeError([&] { dev.SetPorta("LPT1"); }, "Não é possível mudar a Porta com o Dispositivo Ativo");
     EXPECT_EQ(dev.Porta(), "NULL");
     EXPECT_EQ(dev.DeviceType(), dtNenhum);
     dev.Desativar();
@@ -160,8 +151,8 @@ TEST(VornDeviceType, FollowsTheCompatibilityRules) {
     dev.SetPorta("COM1");
     dev.SetDeviceType(dtFile); // a serial port may be written as a file
     EXPECT_EQ(dev.DeviceType(), dtFile);
-    ExpectError([&] { dev.SetDeviceType(dtTCP); },
-                "Tipo de dispositivo informado não condiz com o valor da Porta");
+    ExpectRuntimeError([&] { dev.SetDeviceType(dtTCP); },
+                       "Tipo de dispositivo informado não condiz com o valor da Porta");
     EXPECT_EQ(dev.DeviceType(), dtFile);
     EXPECT_EQ(&dev.Device(), &dev.LPT());
 }
@@ -219,17 +210,17 @@ TEST(VornDeviceParams, OutOfRangeValuesFailAndKeepThePreviousValue) {
     dev.SetBaud(19200);
     const std::string erroBaud =
         "Valor deve estar na faixa de 50 a 4000000.\nNormalmente os equipamentos Seriais utilizam: 9600";
-    ExpectError([&] { dev.SetBaud(49); }, erroBaud);
+    ExpectRuntimeError([&] { dev.SetBaud(49); }, erroBaud);
     EXPECT_EQ(dev.Baud(), 19200);
     dev.SetBaud(4000000);
     EXPECT_EQ(dev.Baud(), 4000000);
-    ExpectError([&] { dev.SetBaud(4000001); }, erroBaud);
-    ExpectError([&] { dev.SetParamsString("BAUD=49"); }, erroBaud);
+    ExpectRuntimeError([&] { dev.SetBaud(4000001); }, erroBaud);
+    ExpectRuntimeError([&] { dev.SetParamsString("BAUD=49"); }, erroBaud);
 
     const std::string erroData =
         "Valor deve estar na faixa de 5 a 8.\nNormalmente os equipamentos Seriais utilizam: 7 ou 8";
-    ExpectError([&] { dev.SetData(9); }, erroData);
-    ExpectError([&] { dev.SetParamsString("DATA=4"); }, erroData);
+    ExpectRuntimeError([&] { dev.SetData(9); }, erroData);
+    ExpectRuntimeError([&] { dev.SetParamsString("DATA=4"); }, erroData);
     EXPECT_EQ(dev.Data(), 8);
 }
 
@@ -341,7 +332,7 @@ TEST(VornDeviceLog, LogInAMissingFolderWritesNothingAndRaisesNothing) {
 }
 
 TEST(VornDeviceClassBase, NeedsAnOwner) {
-    ExpectError([] { TVornDeviceClass t(nullptr); }, "Dono de TVornDeviceClass deve ser TVornDevice");
+    ExpectRuntimeError([] { TVornDeviceClass t(nullptr); }, "Dono de TVornDeviceClass deve ser TVornDevice");
 }
 
 TEST(VornDeviceSerialPorts, ComNamesMapToFixedDevices) {

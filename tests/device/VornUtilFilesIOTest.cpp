@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "TestSupport.h"
+#include "tests/support/Arquivos.h"
 #include "util/VornUtilFilesIO.h"
 
 TEST(VornFilesIO, TranslateUnprintableNamesControlBytes) {

@@ -36,11 +36,6 @@ const std::string kJob = "^XA\r\n"
                          "^XZ\r\n"
                          "^MCY\r\n";
 
-std::string Env(const char* nome) {
-    const char* v = std::getenv(nome);
-    return v ? v : "";
-}
-
 } // namespace
 
 TEST(VornETQTransportes, SerialPortReceivesTheJob) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Mensagens.h"
+
 namespace {
 
 // The base never looks behind its owner pointer; these tests only need a non-null one.
@@ -51,15 +53,6 @@ public:
         return Named("Avancar" + std::to_string(a));
     }
 };
-
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
 
 } // namespace
 
@@ -127,7 +120,7 @@ TEST(WriterBase, InitialSettingsColoursAndDimensions) {
     EXPECT_EQ(w.Dimensoes().Largura(), -1);
     EXPECT_EQ(w.Dimensoes().EspacoEntreEtiquetas(), -1);
     EXPECT_EQ(w.Owner(), SomeOwner());
-    EXPECT_EQ(MessageOf([] { TVornETQClass bad(nullptr); }), "Essa Classe deve ser instanciada por TVornETQ");
+    EXPECT_EQ(Msg([] { TVornETQClass bad(nullptr); }), "Essa Classe deve ser instanciada por TVornETQ");
 }
 
 TEST(WriterBase, ColourNumberAndComponentsFollowEachOther) {
@@ -175,15 +168,15 @@ TEST(WriterBase, ClosingTextDefaultsCopiesAndAdvanceAndChecksTheLimit) {
 
     w.copiesAsked.clear();
     w.advanceAsked.clear();
-    EXPECT_EQ(MessageOf([&] { w.ComandosFinalizarEtiqueta(51, 1); }), "NumCopias deve ser de 1 a 50");
+    EXPECT_EQ(Msg([&] { w.ComandosFinalizarEtiqueta(51, 1); }), "NumCopias deve ser de 1 a 50");
     EXPECT_TRUE(w.copiesAsked.empty());
     EXPECT_TRUE(w.advanceAsked.empty());
 
     TVornETQClass base(SomeOwner());
     EXPECT_NO_THROW(base.ComandoCopias(999));
     EXPECT_NO_THROW(base.ComandoCopias(1));
-    EXPECT_EQ(MessageOf([&] { base.ComandoCopias(1000); }), "NumCopias deve ser de 1 a 999");
-    EXPECT_EQ(MessageOf([&] { base.VerificarLimiteCopias(0); }), "NumCopias deve ser de 1 a 999");
+    EXPECT_EQ(Msg([&] { base.ComandoCopias(1000); }), "NumCopias deve ser de 1 a 999");
+    EXPECT_EQ(Msg([&] { base.VerificarLimiteCopias(0); }), "NumCopias deve ser de 1 a 999");
 }
 
 TEST(WriterBase, AdicionarComandosSkipsEmptyPieces) {
@@ -231,7 +224,7 @@ TEST(WriterBase, ConvertersAndNotImplementedOperations) {
         {"ComandoGravaRFIDASCII", [&] { w.ComandoGravaRFIDASCII("A"); }},
     };
     for (const auto& [name, op] : ops)
-        EXPECT_EQ(MessageOf(op), "Metodo: " + name + " não implementada em: Não Definida");
+        EXPECT_EQ(Msg(op), "Metodo: " + name + " não implementada em: Não Definida");
     EXPECT_EQ(nome, "LOGO");
 }
 
@@ -239,11 +232,11 @@ TEST(WriterBase, ImageKindCheckNamesTheDeclaredKind) {
     TVornETQClass w(SomeOwner());
     std::istringstream texto("not an image at all, but long enough for every header field read here......"
                              "..................................");
-    EXPECT_EQ(MessageOf([&] { w.VerificarConteudoETipoImagemMono(texto, "PCX"); }),
+    EXPECT_EQ(Msg([&] { w.VerificarConteudoETipoImagemMono(texto, "PCX"); }),
               "Imagem não é PCX Monocromática");
-    EXPECT_EQ(MessageOf([&] { w.VerificarConteudoETipoImagemMono(texto, "BMP"); }),
+    EXPECT_EQ(Msg([&] { w.VerificarConteudoETipoImagemMono(texto, "BMP"); }),
               "Imagem não é BMP Monocromática");
-    EXPECT_EQ(MessageOf([&] { w.VerificarConteudoETipoImagemMono(texto, "PNG"); }),
+    EXPECT_EQ(Msg([&] { w.VerificarConteudoETipoImagemMono(texto, "PNG"); }),
               "Imagem não é PNG Monocromático");
     EXPECT_NO_THROW(w.VerificarConteudoETipoImagemMono(texto, "pcx"));
 }

@@ -10,27 +10,12 @@
 #include "engine/VornETQ.h"
 #include "tests/engine/ImageFixtures.h"
 #include "tests/engine/ShowBytes.h"
+#include "tests/support/Escritor.h"
+#include "tests/support/Mensagens.h"
 
 namespace {
 
-std::string Msg(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
-
-// Writers are created by a component; these tests call the writer itself.
-TVornETQ* Dono() {
-    static TVornETQ etq;
-    return &etq;
-}
-
-struct Epl2 : TVornETQEpl2 {
-    Epl2() : TVornETQEpl2(Dono()) {}
-};
+using Epl2 = TComDono<TVornETQEpl2>;
 
 std::string Barras(TVornETQEpl2& w, const std::string& tipo, int32_t larga, int32_t fina) {
     return w.ComandoImprimirBarras(orNormal, tipo, larga, fina, 0, 0, "1", 10, becPadrao);

@@ -10,17 +10,9 @@
 #include "engine/VornETQ.h"
 #include "tests/engine/ImageFixtures.h"
 #include "tests/engine/ShowBytes.h"
+#include "tests/support/Mensagens.h"
 
 namespace {
-
-std::string Msg(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
 
 // The writer as the component creates it for the model, in dots.
 class EscLabel : public ::testing::Test {

@@ -10,29 +10,14 @@
 #include "engine/VornETQ.h"
 #include "tests/engine/ImageFixtures.h"
 #include "tests/engine/ShowBytes.h"
+#include "tests/support/Escritor.h"
+#include "tests/support/Mensagens.h"
 
 namespace {
 
 const std::string STX = "\x02";
 
-std::string Msg(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
-
-// Writers are created by a component; these tests call the writer itself.
-TVornETQ* Dono() {
-    static TVornETQ etq;
-    return &etq;
-}
-
-struct Ppla : TVornETQPpla {
-    Ppla() : TVornETQPpla(Dono()) {}
-};
+using Ppla = TComDono<TVornETQPpla>;
 
 std::string Texto(TVornETQPpla& w, const std::string& fonte, int32_t mh, int32_t mv, int32_t v, int32_t h,
                   const std::string& texto, int32_t sub = 0, bool reverso = false) {

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/Mensagens.h"
+
 namespace {
 
 std::string Bytes(std::initializer_list<int> bs) {
@@ -20,15 +22,6 @@ std::string Bytes(std::initializer_list<int> bs) {
     for (int b : bs)
         s += static_cast<char>(b);
     return s;
-}
-
-std::string Msg(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(no exception)";
 }
 
 // Stands for a printer language: every command is a readable text that shows its arguments, and

@@ -4,11 +4,13 @@
 
 #include "store/VornBancoDados.h"
 #include "tests/support/LojaTeste.h"
+#include "tests/support/RestauraLoja.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +70,13 @@ QString Yyyymmdd(const QDate& d) {
     return d.toString(QStringLiteral("yyyyMMdd"));
 }
 
+// A test body that changes the store and then fails before its end.
+void MudaEFalha() {
+    LojaTeste::TRestauraLoja Restaura;
+    LojaTeste::Sql("update cadprod set descricao='MUDADA' where codprod=24");
+    FAIL() << "failed after changing the store";
+}
+
 } // namespace
 
 TEST_F(Catalogo, ProductStatementsGiveTheRowsOfTheOriginalTexts) {
@@ -111,6 +120,7 @@ TEST_F(Catalogo, DescriptionListGivesTheRowsOfTheOriginalTextForEveryFilterLine)
 TEST_F(Catalogo, DescriptionListReadInPartsGivesEveryRowOnce) {
     // Equal descriptions (also equal for the collation: case, accents, trailing blanks) across the
     // boundary between the first rows and the rest come by code.
+    LojaTeste::TRestauraLoja Restaura;
     LojaTeste::Sql(
         "insert into cadprod (codprod, descricao, qtestoque, ean13) values\n"
         " (60, 'BANANA PRATA', 1, null), (50, 'banana prata ', 2, ''), (55, 'BANANA PRÁTA', 3, null),\n"
@@ -136,7 +146,6 @@ TEST_F(Catalogo, DescriptionListReadInPartsGivesEveryRowOnce) {
     }
     EXPECT_EQ(Codigos(Banco.ProdutosPorDescricao("BANANA PRATA", false, false)),
               (std::vector<int>{11, 50, 55, 60}));
-    LojaTeste::Recarregar();
 }
 
 TEST_F(Catalogo, InvoiceStatementsGiveTheRowsOfTheOriginalTexts) {
@@ -257,6 +266,7 @@ TEST_F(Catalogo, ValuesHoldingStatementSyntaxAreOnlyData) {
 }
 
 TEST_F(Catalogo, WritesChangeOnlyTheirRowAndTheCounter) {
+    LojaTeste::TRestauraLoja Restaura;
     EXPECT_EQ(Banco.GravarCodigoInterno(9), QStringLiteral("2000000000015"));
     EXPECT_EQ(Codigos(Banco.ProdutoPorBarras("2000000000015")), std::vector<int>{9});
     QSqlQuery q = Banco.ProdutosPorDescricao("", true, false);
@@ -265,15 +275,22 @@ TEST_F(Catalogo, WritesChangeOnlyTheirRowAndTheCounter) {
     QSqlQuery p = Banco.Parametros();
     ASSERT_TRUE(p.next());
     EXPECT_EQ(p.value("BarrasAtual").toLongLong(), 200000000002);
-    LojaTeste::Recarregar();
 }
 
 TEST_F(Catalogo, AQueryRunsAgainWithItsStatementAndValuesAlsoAfterReconnecting) {
     QSqlQuery q = Banco.ProdutosPorDescricao("FARINHA", false, false);
     EXPECT_EQ(Codigos(q), (std::vector<int>{23, 22}));
+    LojaTeste::TRestauraLoja Restaura;
     LojaTeste::Sql("update cadprod set descricao='FARINHA DE ROSCA 500G' where codprod=24");
     Banco.Desconectar();
     Banco.Reabrir(q);
     EXPECT_EQ(Codigos(q), (std::vector<int>{23, 24, 22}));
-    LojaTeste::Recarregar();
+}
+
+TEST(RestauraLoja, ATestThatFailsAfterChangingTheStoreLeavesItAsTheFixtureHasIt) {
+    EXPECT_FATAL_FAILURE(MudaEFalha(), "failed after changing the store");
+    TVornBancoDados Banco{LojaTeste::Config()};
+    QSqlQuery q = Banco.ProdutoPorCodigo("24");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value("descricao").toString(), QStringLiteral("SAL REFINADO IODADO CISNE 1KG"));
 }

@@ -4,6 +4,7 @@
 #include "store/VornBancoDados.h"
 #include "store/VornCodigoInterno.h"
 #include "tests/support/LojaTeste.h"
+#include "tests/support/Mensagens.h"
 
 #include <QSqlQuery>
 
@@ -22,15 +23,6 @@ struct Par {
     const char* Saida;
 };
 
-std::string Erro(const std::function<void()>& Acao) {
-    try {
-        Acao();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "no error";
-}
-
 } // namespace
 
 TEST(CodigoInterno, CheckDigitOfTheFirstTwelveDigits) {
@@ -42,7 +34,7 @@ TEST(CodigoInterno, CheckDigitOfTheFirstTwelveDigits) {
                                          {"000000000000", "0"}})
         EXPECT_EQ(CalculaDigEAN13(c.Entrada), QString(c.Saida)) << c.Entrada;
     for (const char* Ruim : {"12345", "", "12345678901X", " 12345678901"})
-        EXPECT_EQ(Erro([&] { CalculaDigEAN13(Ruim); }),
+        EXPECT_EQ(Msg([&] { CalculaDigEAN13(Ruim); }),
                   "'" + std::string(Ruim) + "' não começa com os 12 dígitos de um código EAN-13");
 }
 
@@ -73,7 +65,7 @@ TEST(CodigoInterno, CodeBuiltFromTheCounter) {
                                          {"0", "0"}})
         EXPECT_EQ(MontarCodigoInterno(c.Entrada), QString(c.Saida)) << c.Entrada;
     for (const char* Ruim : {"", "abc", "-5", "1e5", "12 34", "7,5,1"})
-        EXPECT_EQ(Erro([&] { MontarCodigoInterno(Ruim); }),
+        EXPECT_EQ(Msg([&] { MontarCodigoInterno(Ruim); }),
                   "O contador de códigos de barras (cadparametos.BarrasAtual) não é um número válido: '" +
                       std::string(Ruim) + "'");
 }
@@ -119,14 +111,14 @@ TEST_F(CodigoNoBanco, WritesTheCodeIntoTheProductAndAdvancesTheCounter) {
 
 TEST_F(CodigoNoBanco, AFailedProductUpdateUsesNoNumber) {
     // A product that is gone: nothing written, the counter stays.
-    EXPECT_EQ(Erro([&] { Banco.GravarCodigoInterno(999); }),
+    EXPECT_EQ(Msg([&] { Banco.GravarCodigoInterno(999); }),
               "O produto 999 não existe: o código de barras não foi gravado");
     EXPECT_EQ(Contador(), QStringLiteral("200000000001"));
 
     // The server refuses the product update: the transaction is rolled back.
     LojaTeste::Sql("create trigger recusa before update on cadprod for each row "
                    "signal sqlstate '45000' set message_text='cadprod bloqueado'");
-    EXPECT_EQ(Erro([&] { Banco.GravarCodigoInterno(9); }), "cadprod bloqueado");
+    EXPECT_EQ(Msg([&] { Banco.GravarCodigoInterno(9); }), "cadprod bloqueado");
     EXPECT_EQ(Contador(), QStringLiteral("200000000001"));
     EXPECT_EQ(Ean13(9), QStringLiteral("<null>"));
 
@@ -138,13 +130,13 @@ TEST_F(CodigoNoBanco, AFailedProductUpdateUsesNoNumber) {
 
 TEST_F(CodigoNoBanco, NoCounterOrABadCounterWritesNothing) {
     LojaTeste::Sql("update cadparametos set BarrasAtual=-5");
-    EXPECT_EQ(Erro([&] { Banco.GravarCodigoInterno(9); }),
+    EXPECT_EQ(Msg([&] { Banco.GravarCodigoInterno(9); }),
               "O contador de códigos de barras (cadparametos.BarrasAtual) não é um número válido: '-5'");
     EXPECT_EQ(Contador(), QStringLiteral("-5"));
     EXPECT_EQ(Ean13(9), QStringLiteral("<null>"));
 
     LojaTeste::Sql("delete from cadparametos");
-    EXPECT_EQ(Erro([&] { Banco.GravarCodigoInterno(9); }),
+    EXPECT_EQ(Msg([&] { Banco.GravarCodigoInterno(9); }),
               "A tabela cadparametos não tem registro: não há contador de códigos de barras");
     EXPECT_EQ(Ean13(9), QStringLiteral("<null>"));
 }

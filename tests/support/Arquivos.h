@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the device tests: a private temporary folder and whole-file reads.
+// A private temporary folder and whole-file reads and writes.
 
 #include <filesystem>
 #include <fstream>

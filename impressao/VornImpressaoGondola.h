@@ -8,20 +8,13 @@
 // adds its MargemEsquerda to every horizontal position. Failures are the component's and the
 // device's own exceptions, passed on unchanged.
 
-#include "impressao/VornRegistroEtiqueta.h"
 #include "engine/VornETQ.h"
+#include "impressao/VornLayoutGondola.h"
+#include "impressao/VornRegistroEtiqueta.h"
 
 #include <QString>
 
 #include <cstdint>
-
-// The layout variant follows the printer language the component reports after activation.
-enum TVornVarianteGondola : uint8_t {
-    vgZ, // ZPL II
-    vgE, // ESC/Label, in colour
-    vgG, // every other language, and no language at all
-};
-TVornVarianteGondola VarianteGondola(TVornETQModelo AModelo);
 
 // One row per physical label: each row of Lista repeated QTIMPRESSAO times, in list order, with
 // QTIMPRESSAO left empty; a row with an empty, zero or negative quantity adds nothing.
@@ -32,7 +25,7 @@ TVornListaEtiquetas ExpandirEtiquetas(const TVornListaEtiquetas& Lista);
 QString TextoPreco(double Preco);
 
 // Draws one label's content in the layout "GÔNDOLA 1 COLUNA" with the variant of the component's
-// Modelo. The label must have been opened (IniciarEtiqueta).
+// Modelo (VornLayoutGondola.h). The label must have been opened (IniciarEtiqueta).
 void DesenharGondola(TVornETQ& VornETQ, const TVornRegistroEtiqueta& Etiqueta);
 
 // The last label's closing, and the job's, with one copy and the settings tab's advance.
@@ -41,8 +34,8 @@ void ImprimirEtiquetaComCopiasEAvanco(TVornETQ& VornETQ, int32_t Avanco);
 
 // The run on an activated component: Etiquetas receives ExpandirEtiquetas(Lista) before anything is
 // drawn (so it holds the run's rows even when the run fails), then every label is opened and drawn,
-// each one finished with one copy and the advance, the job sent in one piece and the component deactivated. A failure ends
-// the run where it happens and leaves the component active (the next activation deactivates it)
+// each one finished with one copy and the advance, the job sent in one piece and the component deactivated. A
+// failure ends the run where it happens and leaves the component active (the next activation deactivates it)
 // with an empty command list: nothing of a failed run reaches a later job.
 // An empty expansion still sends one blank label (the language's start and end commands).
 void ImprimirGondolas(TVornETQ& VornETQ, const TVornListaEtiquetas& Lista, int32_t Avanco,

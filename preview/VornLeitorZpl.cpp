@@ -274,7 +274,7 @@ struct TFonteZpl {
 };
 
 // The bitmap fonts at 8 dots per millimetre: cell height and width, the gap between characters and
-// the baseline. Other letters are scalable fonts.
+// the baseline. Font 0 is scalable.
 const TFonteZpl kFontes[] = {
     {'A', 9, 5, 1, 7, false},    {'B', 11, 7, 2, 11, true},   {'C', 18, 10, 2, 14, false},
     {'D', 18, 10, 2, 14, false}, {'E', 28, 15, 5, 23, false}, {'F', 26, 13, 3, 21, false},
@@ -289,6 +289,8 @@ const TFonteZpl* FonteBitmap(char f) {
 
 TVornFonteCelula CelulaZpl(char AFonte, int AAltura, int ALargura) {
     TVornFonteCelula c;
+    // A letter with no resident font behind it prints in the default font A.
+    if (AFonte != '0' && !FonteBitmap(AFonte)) AFonte = 'A';
     if (const TFonteZpl* f = FonteBitmap(AFonte)) {
         // Bitmap fonts grow by whole magnifications, rounded to the nearest.
         int mh = AAltura > 0 ? std::clamp(Arredondar(double(AAltura) / f->Altura), 1, 10) : 0;

@@ -149,6 +149,11 @@ public:
                         const std::string& LarguraBarraLarga, const std::string& LarguraBarraFina,
                         int32_t Vertical, int32_t Horizontal, const std::string& Texto,
                         int32_t AlturaCodBarras, TVornETQBarraExibeCodigo ExibeCodigo);
+    // Texto (UTF-8) in the form the drawing operations print as exactly those characters (the
+    // writer's TextoLiteral). Data a caller does not control goes through it: the EPL2 writer takes a
+    // text that begins with a double quote as already quoted, and a product description may begin
+    // with one.
+    std::string TextoLiteral(const std::string& Texto) const { return fsETQ->TextoLiteral(Texto); }
     // Tipo is clamped to 1..2 and LarguraModulo raised to at least 1.
     void ImprimirQRCode(int32_t Vertical, int32_t Horizontal, const std::string& Texto, int32_t LarguraModulo,
                         int32_t ErrorLevel, int32_t Tipo);

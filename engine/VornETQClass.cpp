@@ -259,6 +259,10 @@ std::string TVornETQClass::ComandoGravaRFIDASCII(const std::string&) {
     ErroNaoImplementado("ComandoGravaRFIDASCII");
 }
 
+std::string TVornETQClass::TextoLiteral(const std::string& aTexto) {
+    return aTexto;
+}
+
 void TVornETQClass::ErroNaoImplementado(const std::string& aNomeMetodo) const {
     throw std::runtime_error(VornStr("Metodo: " + aNomeMetodo + " não implementada em: " + fpModeloStr));
 }
@@ -267,6 +271,12 @@ void TVornETQClass::AdicionarComandos(const std::string& ACmd, std::string& ACmd
     if (ACmd.empty()) return;
     if (!ACmdList.empty()) ACmdList += "\r\n";
     ACmdList += ACmd;
+}
+
+std::string TVornETQClass::ControlesComoEspaco(std::string aBytes) {
+    for (char& c : aBytes)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    return aBytes;
 }
 
 void TVornETQClass::VerificarLimiteCopias(int32_t NumCopias) const {

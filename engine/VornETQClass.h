@@ -148,6 +148,10 @@ public:
     virtual std::string ComandoApagarImagem(const std::string& NomeImagem);
     virtual std::string ComandoGravaRFIDHexaDecimal(const std::string& aValue);
     virtual std::string ComandoGravaRFIDASCII(const std::string& aValue);
+    // The form of a text (UTF-8) that the drawing operations print as exactly those characters,
+    // whatever they are: for data a caller does not control (a store's product data), where a
+    // language gives some texts a meaning of their own. The base returns it unchanged.
+    virtual std::string TextoLiteral(const std::string& aTexto);
 
     virtual ~TVornETQClass() = default;
 
@@ -158,6 +162,9 @@ public:
     // Appends ACmd to ACmdList, with CR LF between when ACmdList was not empty; an empty ACmd adds
     // nothing.
     static void AdicionarComandos(const std::string& ACmd, std::string& ACmdList);
+    // Field data as the printer must take it: every control byte (below 32, and DEL) becomes a space,
+    // so no byte of a text can end its record or field or start a command of the language.
+    static std::string ControlesComoEspaco(std::string aBytes);
     // Fails with "NumCopias deve ser de 1 a " + the limit when NumCopias is outside 1..limit.
     void VerificarLimiteCopias(int32_t NumCopias) const;
     // The check that an uploaded image has the kind it claims: TipoImg exactly "PCX", "PNG" or

@@ -226,8 +226,10 @@ const TVornLayoutGondola& LayoutGondola(TVornVarianteGondola AVariante) {
 void DesenharLayoutGondola(TVornETQ& VornETQ, const TVornLayoutGondola& ALayout,
                            const TVornTextoLayout& Preco, const TVornTextosGondola& Textos) {
     if (ALayout.Faixa) Desenhar(VornETQ, *ALayout.Faixa);
-    Desenhar(VornETQ, ALayout.Descricao, Textos.Descricao);
-    Desenhar(VornETQ, ALayout.Barras, Textos.Barras);
+    // Store data is printed as its characters, whatever they are (a description may begin with a
+    // double quote, which a language could take as a text of its own).
+    Desenhar(VornETQ, ALayout.Descricao, VornETQ.TextoLiteral(Textos.Descricao));
+    Desenhar(VornETQ, ALayout.Barras, VornETQ.TextoLiteral(Textos.Barras));
     Desenhar(VornETQ, ALayout.CaixaPreco);
     Desenhar(VornETQ, ALayout.Moeda, kTextoMoeda);
     Desenhar(VornETQ, Preco, Textos.Preco);

@@ -40,6 +40,11 @@ std::string SubstituirTodos(const std::string& s, const std::string& de, const s
     }
 }
 
+// The text between double quotes, its backslashes doubled and its quotes escaped.
+std::string Aspas(const std::string& s) {
+    return "\"" + SubstituirTodos(SubstituirTodos(s, "\\", "\\\\"), "\"", "\\\"") + "\"";
+}
+
 // Bar code types whose narrow bar is limited to 2..4 dots. The type is looked up as a piece of this
 // text, so the one-character types of Interleaved 2 of 5 ("2") and Code 39 ("3") are in it too.
 constexpr const char* kTiposBarraFinaRestrita = "E80;E82;E85;E30;E32;E35;UA0;UA2;UA5;UE0;UE2;UE5;2G";
@@ -135,8 +140,14 @@ std::string TVornETQEpl2::CalcularEspessuraLinha(int32_t aVertical, int32_t aHor
 }
 
 std::string TVornETQEpl2::FormatarTexto(const std::string& aTexto) {
-    if (!aTexto.empty() && aTexto[0] == '"') return aTexto;
-    return "\"" + SubstituirTodos(SubstituirTodos(aTexto, "\\", "\\\\"), "\"", "\\\"") + "\"";
+    // A line end in the data would end the command and let the rest run as commands of their own.
+    std::string texto = ControlesComoEspaco(aTexto);
+    if (!texto.empty() && texto[0] == '"') return texto;
+    return Aspas(texto);
+}
+
+std::string TVornETQEpl2::TextoLiteral(const std::string& aTexto) {
+    return Aspas(aTexto);
 }
 
 void TVornETQEpl2::VerificarTipoBarras(const std::string& aTipo, int32_t aBarraFina) {

@@ -57,6 +57,9 @@ public:
                                       const std::string& aTipo) override;
     // "*" deletes every stored image.
     std::string ComandoApagarImagem(const std::string& NomeImagem) override;
+    // The text quoted and escaped, so that FormatarTexto leaves it as it is and the printer shows
+    // exactly its characters, a leading double quote included.
+    std::string TextoLiteral(const std::string& aTexto) override;
 
     // ---- Converters. ----
 
@@ -76,7 +79,7 @@ public:
     // The thicker of the two, in dots, at least 1.
     std::string CalcularEspessuraLinha(int32_t aVertical, int32_t aHorizontal);
     // Encloses in double quotes, doubling backslashes and escaping quotes; a text that already begins
-    // with a double quote is taken as quoted.
+    // with a double quote is taken as quoted. Control bytes become spaces either way.
     std::string FormatarTexto(const std::string& aTexto);
     // The narrow-bar range of a bar code type: 2..4 for the EAN, UPC and 2-of-5 family (3..4 for
     // "2G"), 1..10 otherwise.

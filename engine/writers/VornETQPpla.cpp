@@ -279,7 +279,7 @@ std::string TVornETQPpla::ComandoImprimirTexto(TVornETQOrientacao aOrientacao, c
     std::string r = prefixo + ConverterOrientacao(aOrientacao) + fonte +
                     ConverterMultiplicador(aMultHorizontal) + ConverterMultiplicador(aMultVertical) +
                     ConverterSubFonte(fonte, aSubFonte) + ConverterCoordenadas(aVertical, aHorizontal) +
-                    aTexto;
+                    ControlesComoEspaco(aTexto);
     // The mode counts as sent only once the record that carries it exists: a rejected record must
     // not leave the writer believing the printer switched.
     fImprimirReverso = aImprimirReverso;
@@ -322,7 +322,7 @@ std::string TVornETQPpla::ComandoImprimirBarras(TVornETQOrientacao aOrientacao,
     r += ConverterMultiplicador(aBarraFina);
     r += ConverterAlturaBarras(aAlturaBarras);
     r += ConverterCoordenadas(aVertical, aHorizontal);
-    r += NativeStringToAnsi(aTexto).substr(0, 255);
+    r += ControlesComoEspaco(NativeStringToAnsi(aTexto).substr(0, 255));
     return r;
 }
 
@@ -332,7 +332,7 @@ std::string TVornETQPpla::ComandoImprimirQRCode(int32_t aVertical, int32_t aHori
     const std::string m = ConverterMultiplicador(aLarguraModulo);
     return ConverterOrientacao(orNormal) + "W1D" + m + m + "000" +
            ConverterCoordenadas(aVertical, aHorizontal) + std::to_string(aTipo) + "," +
-           ConverterQRCodeErrorLevel(aErrorLevel) + "A," + NativeStringToAnsi(aTexto);
+           ConverterQRCodeErrorLevel(aErrorLevel) + "A," + ControlesComoEspaco(NativeStringToAnsi(aTexto));
 }
 
 std::string TVornETQPpla::ComandoImprimirLinha(int32_t aVertical, int32_t aHorizontal, int32_t aLargura,

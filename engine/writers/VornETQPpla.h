@@ -8,6 +8,10 @@
 //
 // The whole job is sent with lone CRs as line breaks. ComandoImprimirTexto receives its text already
 // encoded for the printer; every other text parameter is UTF-8 and is narrowed to Windows-1252 here.
+//
+// A record's data runs to the line end and the language has no escape in it: a control byte in the
+// data of a text, bar code or QR code (a CR would end the record, an STX start a system command) is
+// sent as a space.
 
 #include <cstdint>
 #include <istream>

@@ -325,12 +325,13 @@ std::string TVornETQZplII::ComandoApagarImagem(const std::string& NomeImagem) {
     return r;
 }
 
+// The tag data is field data like any other: escaped, so a "^" or "~" in it cannot start a command.
 std::string TVornETQZplII::ComandoGravaRFIDHexaDecimal(const std::string& aValue) {
-    return "^RFW,H^FD" + NativeStringToAnsi(aValue) + "^FS";
+    return "^RFW,H" + ComandoCampo(NativeStringToAnsi(aValue));
 }
 
 std::string TVornETQZplII::ComandoGravaRFIDASCII(const std::string& aValue) {
-    return "^RFW,A^FD" + NativeStringToAnsi(aValue) + "^FS";
+    return "^RFW,A" + ComandoCampo(NativeStringToAnsi(aValue));
 }
 
 // ---- Building blocks ----------------------------------------------------------------------------

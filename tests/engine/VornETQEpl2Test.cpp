@@ -72,9 +72,23 @@ TEST(Epl2Writer, TextQuoting) {
         {"C:\\dir", "\"C:\\\\dir\""},
         {"a\\\"b", "\"a\\\\\\\"b\""}, // the backslash is doubled before the quote gets its own
         {"", "\"\""},
+        // A line end would end the command: control bytes are spaces, in a quoted text too.
+        {"A\nP9\r\nN", "\"A P9  N\""},
+        {"\"X\"\nP9\nN", "\"X\" P9 N"},
+        {std::string("\x02\x1B\0\t\x7F", 5), "\"     \""},
     };
     for (const auto& [texto, esperado] : casos)
         EXPECT_EQ(w.FormatarTexto(texto), esperado) << texto;
+    // Data that must print as its characters goes through TextoLiteral first, which leaves nothing
+    // for FormatarTexto to take as already quoted.
+    const std::pair<std::string, std::string> literais[] = {
+        {"\"ja entre aspas", "\"\\\"ja entre aspas\""},
+        {"\"", "\"\\\"\""},
+        {"diz \"oi\"", "\"diz \\\"oi\\\"\""},
+        {"abc", "\"abc\""},
+    };
+    for (const auto& [texto, esperado] : literais)
+        EXPECT_EQ(w.FormatarTexto(w.TextoLiteral(texto)), esperado) << texto;
 }
 
 TEST(Epl2Writer, NarrowBarRangeDependsOnTheBarCodeType) {

@@ -178,6 +178,9 @@ TEST(PplaWriter, LinesBoxesImagesAndQRCodes) {
 
     EXPECT_EQ(w.ComandoImprimirQRCode(2, 3, "https://x", 4, 2, 2),
               "1W1D44000" + std::string("00200030") + "2,QA,https://x");
+    // The QR code's data runs to the record's end like any other: a line end or STX in it is a space.
+    EXPECT_EQ(w.ComandoImprimirQRCode(2, 3, "a\rE\r\x02Q", 4, 2, 2),
+              "1W1D44000" + std::string("00200030") + "2,QA,a E  Q");
 }
 
 TEST(PplaWriter, SettingCommands) {

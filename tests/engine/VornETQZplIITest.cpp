@@ -191,11 +191,12 @@ TEST_F(ZplII, TextFields) {
              return r;
          },
          "^FO80,1598"},
-        {"RFID writes are not escaped",
+        {"RFID data is escaped like any field data",
          [](TVornETQZplII& w) {
-             return w.ComandoGravaRFIDHexaDecimal("0A1B") + w.ComandoGravaRFIDASCII("a^b");
+             return w.ComandoGravaRFIDHexaDecimal("0A1B") + w.ComandoGravaRFIDASCII("a^b") +
+                    w.ComandoGravaRFIDHexaDecimal("0A^XZ~JA");
          },
-         "^RFW,H^FD0A1B^FS^RFW,A^FDa^b^FS"},
+         "^RFW,H^FD0A1B^FS^RFW,A^FH\\^FDa\\5Eb^FS^RFW,H^FH\\^FD0A\\5EXZ\\7EJA^FS"},
     };
     RunTable(w, cases);
 }

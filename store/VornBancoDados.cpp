@@ -13,8 +13,12 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -151,28 +155,123 @@ QString LerServidor(const QString& Arquivo) {
     return DeWindows1252(Linha);
 }
 
+namespace {
+
+// A file descriptor closed when it goes out of scope.
+class TDescritor {
+public:
+    explicit TDescritor(int Fd) : fFd(Fd) {}
+    ~TDescritor() {
+        if (fFd >= 0) ::close(fFd);
+    }
+    TDescritor(const TDescritor&) = delete;
+    TDescritor& operator=(const TDescritor&) = delete;
+    int Fd() const { return fFd; }
+
+private:
+    int fFd;
+};
+
+constexpr qint64 kMaximoArquivoSenha = 64 * 1024;
+
+QString Modo(mode_t m) {
+    return QStringLiteral("%1").arg(m & 07777, 4, 8, QLatin1Char('0'));
+}
+
+// The option file's bytes, or the reason it is refused. The folder is opened and checked first and the
+// file opened once, relative to that folder and without following a link; every check looks at what
+// was opened, so nothing can be swapped in between a check and the read. A FIFO or a device is never
+// waited on (O_NONBLOCK), and no more than kMaximoArquivoSenha bytes are ever read.
+// Lido is false (and the reason empty) when the file does not exist.
+QByteArray LerArquivoSenha(const QString& Arquivo, bool& Lido, QString& Motivo) {
+    Lido = false;
+    const QFileInfo Info(Arquivo);
+    const QByteArray NomePasta = QFile::encodeName(Info.path());
+    const QByteArray Nome = QFile::encodeName(Info.fileName());
+    const uid_t Usuario = ::geteuid();
+    auto Recusar = [&](const QString& Porque) {
+        Motivo = Porque;
+        return QByteArray();
+    };
+
+    TDescritor Pasta(::open(NomePasta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (Pasta.Fd() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {};
+        return Recusar(QStringLiteral("não foi possível abrir a pasta %1 (%2)")
+                           .arg(Info.path(), QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    struct stat stPasta {};
+    if (::fstat(Pasta.Fd(), &stPasta) != 0)
+        return Recusar(QStringLiteral("não foi possível examinar a pasta %1").arg(Info.path()));
+    // Whoever may write the folder may replace the file in it: only its owner, who must be root or the
+    // user who runs the program. A sticky bit does not make such a folder safe.
+    if (stPasta.st_uid != 0 && stPasta.st_uid != Usuario)
+        return Recusar(QStringLiteral("a pasta %1 pertence a outro usuário (uid %2)")
+                           .arg(Info.path())
+                           .arg(stPasta.st_uid));
+    if ((stPasta.st_mode & 022) != 0)
+        return Recusar(QStringLiteral("a pasta %1 pode ser alterada por outros usuários (modo %2)")
+                           .arg(Info.path(), Modo(stPasta.st_mode)));
+
+    TDescritor f(
+        ::openat(Pasta.Fd(), Nome.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (f.Fd() < 0) {
+        if (errno == ENOENT) return {};
+        if (errno == ELOOP) return Recusar(QStringLiteral("é um link simbólico; indique o próprio arquivo"));
+        return Recusar(QStringLiteral("não foi possível abri-lo (%1)")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    struct stat st {};
+    if (::fstat(f.Fd(), &st) != 0) return Recusar(QStringLiteral("não foi possível examiná-lo"));
+    if (!S_ISREG(st.st_mode)) return Recusar(QStringLiteral("não é um arquivo comum"));
+    if (st.st_uid != Usuario)
+        return Recusar(
+            QStringLiteral("pertence a outro usuário (uid %1), não a quem executa o programa (uid %2)")
+                .arg(st.st_uid)
+                .arg(Usuario));
+    if ((st.st_mode & 077) != 0)
+        return Recusar(
+            QStringLiteral("pode ser lido ou alterado por outros usuários (modo %1); use chmod 600")
+                .arg(Modo(st.st_mode)));
+    if (st.st_size > kMaximoArquivoSenha) return Recusar(QStringLiteral("tem mais de 64 KB"));
+
+    // The size may still grow while it is read: the limit holds for the read itself too.
+    QByteArray Bytes(kMaximoArquivoSenha + 1, Qt::Uninitialized);
+    qint64 Total = 0;
+    while (Total < Bytes.size()) {
+        const ssize_t n = ::read(f.Fd(), Bytes.data() + Total, static_cast<size_t>(Bytes.size() - Total));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0)
+            return Recusar(QStringLiteral("não foi possível lê-lo (%1)")
+                               .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        if (n == 0) break;
+        Total += n;
+    }
+    if (Total > kMaximoArquivoSenha) return Recusar(QStringLiteral("tem mais de 64 KB"));
+    Bytes.truncate(Total);
+    Lido = true;
+    return Bytes;
+}
+
+} // namespace
+
 QString LerSenhaArquivoOpcoes(const QString& Arquivo, QString* Recusado) {
     if (Recusado) Recusado->clear();
-    struct stat st {};
-    const QByteArray Caminho = QFile::encodeName(Arquivo);
-    if (::stat(Caminho.constData(), &st) != 0) return {};
-    if ((st.st_mode & 077) != 0) {
-        if (Recusado)
-            *Recusado =
-                QStringLiteral("%1 pode ser lido ou alterado por outros usuários (modo %2); use chmod 600")
-                    .arg(Arquivo)
-                    .arg(st.st_mode & 0777, 4, 8, QLatin1Char('0'));
+    bool Lido = false;
+    QString Motivo;
+    const QByteArray Conteudo = LerArquivoSenha(Arquivo, Lido, Motivo);
+    if (!Motivo.isEmpty()) {
+        if (Recusado) *Recusado = QStringLiteral("Arquivo de senha %1 recusado: %2").arg(Arquivo, Motivo);
         return {};
     }
-    QFile f(Arquivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    if (!Lido) return {};
 
     // The option file's own rules: [group] lines, key=value with optional blanks around '=', a value
     // in quotes may hold '#' and backslash escapes, otherwise '#' starts a comment; the last key wins.
     QString Senha;
     bool NoCliente = false;
-    while (!f.atEnd()) {
-        const QString Linha = QString::fromUtf8(f.readLine()).trimmed();
+    for (const QByteArray& Bruta : Conteudo.split('\n')) {
+        const QString Linha = QString::fromUtf8(Bruta).trimmed();
         if (Linha.isEmpty() || Linha.startsWith('#') || Linha.startsWith(';')) continue;
         if (Linha.startsWith('[')) {
             NoCliente = Linha.section(']', 0, 0).mid(1).trimmed() == QLatin1String("client");
@@ -225,7 +324,7 @@ TVornConfigConexao LerConfigConexao(const QString& ArquivoIni) {
     } else {
         QString Recusado;
         Config.Senha = LerSenhaArquivoOpcoes(ArquivoSenha, &Recusado);
-        if (!Recusado.isEmpty()) qWarning("Password file refused: %s", qUtf8Printable(Recusado));
+        if (!Recusado.isEmpty()) qWarning("%s", qUtf8Printable(Recusado));
     }
     return Config;
 }

@@ -52,11 +52,15 @@ QString ArquivoSenhaPadrao();
 // SenhaAlternativa and ArquivoSenha (a missing file or key keeps the usual value). The first-attempt
 // password is never read from the settings file: it comes from the environment variable
 // ETIQUETAS_SENHA_BANCO when that is set, otherwise from the key password= of the group [client] of
-// the option file ArquivoSenha, which is only read when no one but its owner may access it (mode 0600).
+// the option file ArquivoSenha (LerSenhaArquivoOpcoes); a refused file is reported on standard error.
 TVornConfigConexao LerConfigConexao(const QString& ArquivoIni);
 
 // The password= of the group [client] of a MySQL option file; empty when the file or the key is
-// missing. A file that others may read or write is refused: Recusado (when given) then tells why.
+// missing. The file is read only when it is a regular file (not a link, FIFO or device) owned by the
+// user who runs the program, with no permission for group or others (mode 0600 or 0400), at most 64 KB,
+// in a folder that only its owner (root or that user) may write. Anything else is refused: the result
+// is empty and Recusado (when given) holds "Arquivo de senha <file> recusado: <reason>".
+// The file is opened once and every check looks at what was opened.
 QString LerSenhaArquivoOpcoes(const QString& Arquivo, QString* Recusado = nullptr);
 
 class TVornBancoDados {

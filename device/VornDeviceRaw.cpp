@@ -2,8 +2,11 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include "device/VornDevice.h"
 #include "device/VornDeviceText.h"
@@ -73,6 +76,62 @@ public:
         return TVornListaImpressoras::Compartilhamento(AImpressora);
     }
 };
+
+// What the spooler says about a queue, or about a job of it.
+struct TEstado {
+    bool lido = false;
+    int estado = 0;       // printer-state or job-state
+    bool aceita = true;   // printer-is-accepting-jobs
+    std::string motivos;  // printer-state-reasons or job-state-reasons, comma-separated
+    std::string mensagem; // printer-state-message or job-printer-state-message
+    int impressoes = 0;   // job-impressions-completed: above 0 once the backend is delivering the job
+    // The spooler's reason as the operator reads it: its message, or else its reason keywords.
+    std::string Motivo() const { return !mensagem.empty() ? mensagem : motivos; }
+};
+
+TEstado Consultar(ipp_op_t operacao, const std::string& impressora, int trabalho) {
+    ipp_t* pedido = ippNewRequest(operacao);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", impressora.c_str());
+    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    if (trabalho > 0) ippAddInteger(pedido, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", trabalho);
+    static const char* const kImpressora[] = {"printer-state", "printer-state-reasons",
+                                              "printer-state-message", "printer-is-accepting-jobs"};
+    static const char* const kTrabalho[] = {"job-state", "job-state-reasons", "job-printer-state-message",
+                                            "job-impressions-completed"};
+    if (trabalho > 0)
+        ippAddStrings(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr,
+                      kTrabalho);
+    else
+        ippAddStrings(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr,
+                      kImpressora);
+    ipp_t* resposta = cupsDoRequest(CUPS_HTTP_DEFAULT, pedido, trabalho > 0 ? "/jobs/" : "/");
+    TEstado r;
+    if (!resposta) return r;
+    if (ippGetStatusCode(resposta) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        r.lido = true;
+        const char* prefixo = trabalho > 0 ? "job" : "printer";
+        const std::string p = prefixo;
+        if (ipp_attribute_t* a = ippFindAttribute(resposta, (p + "-state").c_str(), IPP_TAG_ENUM))
+            r.estado = ippGetInteger(a, 0);
+        if (ipp_attribute_t* a = ippFindAttribute(resposta, (p + "-state-reasons").c_str(), IPP_TAG_KEYWORD))
+            for (int i = 0; i < ippGetCount(a); ++i) {
+                const std::string m = ippGetString(a, i, nullptr);
+                if (m == "none") continue;
+                r.motivos += (r.motivos.empty() ? "" : ",") + m;
+            }
+        const char* msg = trabalho > 0 ? "job-printer-state-message" : "printer-state-message";
+        if (ipp_attribute_t* a = ippFindAttribute(resposta, msg, IPP_TAG_TEXT))
+            r.mensagem = ippGetString(a, 0, nullptr);
+        if (ipp_attribute_t* a = ippFindAttribute(resposta, "job-impressions-completed", IPP_TAG_INTEGER))
+            r.impressoes = ippGetInteger(a, 0);
+        if (ipp_attribute_t* a = ippFindAttribute(resposta, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+            r.aceita = ippGetBoolean(a, 0);
+    }
+    ippDelete(resposta);
+    return r;
+}
 
 // Cancels the started job unless it was handed over whole.
 class TTrabalho {
@@ -174,6 +233,11 @@ void TVornDeviceRaw::EnviaString(const std::string& AString) {
         DoException(std::runtime_error("Impressora [" + impressora + "] recusou o documento " + documento +
                                        ": " + motivo));
     };
+    // A stopped queue still takes jobs and holds them until it is started again: the job would print
+    // then, after the operator had tried again. Refuse before any job exists.
+    const TEstado fila = Consultar(IPP_OP_GET_PRINTER_ATTRIBUTES, impressora, 0);
+    if (fila.lido && fila.estado == IPP_PSTATE_STOPPED) recusado("fila parada (" + fila.Motivo() + ")");
+    if (fila.lido && !fila.aceita) recusado("fila não aceita trabalhos (" + fila.Motivo() + ")");
     const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, impressora.c_str(), documento.c_str(), 0, nullptr);
     if (id <= 0) recusado(cupsLastErrorString());
     TTrabalho trabalho(impressora, id);
@@ -188,7 +252,37 @@ void TVornDeviceRaw::EnviaString(const std::string& AString) {
     }
     if (cupsFinishDocument(CUPS_HTTP_DEFAULT, impressora.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         recusado(cupsLastErrorString());
+    AguardarEntrega(impressora, documento, id);
     trabalho.Entregue();
+}
+
+void TVornDeviceRaw::AguardarEntrega(const std::string& AImpressora, const std::string& ADocumento, int AId) {
+    auto naoRecebido = [&](const std::string& motivo) {
+        DoException(std::runtime_error("Impressora [" + AImpressora + "] não recebeu o documento " +
+                                       ADocumento + ": " + motivo));
+    };
+    // Within the time-out the job should reach the printer. A job the spooler stopped or aborted, or
+    // a queue stopped meanwhile (a backend that failed), will not. Nor will a job whose delivery has
+    // not begun when the time-out ends: a printer the spooler keeps trying to reach, or a queue busy
+    // with other work, would print it much later, after the operator had tried again. Each of these is
+    // cancelled by the caller. A job the backend is still delivering (its first impression counted:
+    // the printer is connected and taking a long job) has been taken.
+    const auto limite = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(std::max(Owner().TimeOutMilissegundos(), 0));
+    for (;;) {
+        const TEstado t = Consultar(IPP_OP_GET_JOB_ATTRIBUTES, AImpressora, AId);
+        if (!t.lido || t.estado == IPP_JSTATE_COMPLETED) return;
+        if (t.estado == IPP_JSTATE_STOPPED) naoRecebido("trabalho parado (" + t.Motivo() + ")");
+        if (t.estado == IPP_JSTATE_CANCELED) naoRecebido("trabalho cancelado (" + t.Motivo() + ")");
+        if (t.estado == IPP_JSTATE_ABORTED) naoRecebido("trabalho abortado (" + t.Motivo() + ")");
+        const TEstado f = Consultar(IPP_OP_GET_PRINTER_ATTRIBUTES, AImpressora, 0);
+        if (f.lido && f.estado == IPP_PSTATE_STOPPED) naoRecebido("fila parada (" + f.Motivo() + ")");
+        if (std::chrono::steady_clock::now() >= limite) {
+            if (t.estado == IPP_JSTATE_PROCESSING && t.impressoes > 0) return;
+            naoRecebido("trabalho não entregue (" + t.Motivo() + ")");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 void TVornDeviceRaw::AcharPortasRAW(TVornStringList& AStringList) {

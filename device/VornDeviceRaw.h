@@ -40,8 +40,12 @@ public:
     // Resolves the port text, so that a printer that is not installed fails at activation.
     void Conectar(const std::string& APorta, int ATimeOutMilissegundos) override;
     // One raw job holding exactly AString. A printer that cannot be found fails with
-    // "Impressora não encontrada [%s]"; a job the spooler refuses or does not take whole is an error
-    // too, and is cancelled.
+    // "Impressora não encontrada [%s]"; a stopped queue, a queue that does not accept jobs, and a job
+    // the spooler refuses or does not take whole are errors too. The send returns once the job has
+    // reached the printer, or is still going out to a printer the spooler is connected to when the
+    // device's time-out ends; a job stopped or aborted before that, or one whose printer the spooler
+    // still cannot reach, is an error naming the spooler's reason. A failed job is cancelled, so that
+    // it never prints later.
     void EnviaString(const std::string& AString) override;
 
     // Replaces the printer list (the system's by default).
@@ -65,6 +69,8 @@ private:
         int indice;
     };
     TEscolha EscolherImpressora();
+    // Follows job AId until it reached the printer or the time-out ended; fails as EnviaString says.
+    void AguardarEntrega(const std::string& AImpressora, const std::string& ADocumento, int AId);
 
     std::unique_ptr<TVornListaImpressoras> fLista;
 };

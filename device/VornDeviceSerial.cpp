@@ -23,6 +23,11 @@ using namespace vorn_device;
 using Relogio = std::chrono::steady_clock;
 
 namespace {
+// The line hung up while a send was writing to it.
+struct EDesligada {};
+} // namespace
+
+namespace {
 
 struct FaixaCOM {
     int primeira;
@@ -56,6 +61,9 @@ int VerificarPorta(int fd) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? EBUSY : errno;
     return 0;
 }
+
+// How long after the line drained a hang-up still counts against the job, in milliseconds.
+constexpr int kAssentamentoMs = 200;
 
 int Restante(Relogio::time_point deadline) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Relogio::now()).count();
@@ -196,10 +204,11 @@ size_t TVornDeviceSerial::SendBuffer(std::string_view ABytes) {
     const int pronto = ::poll(&p, 1, std::max(fDeadlockTimeout, 0));
     if (pronto < 0 && errno != EINTR) ErroPorta(errno);
     if (pronto <= 0) return 0;
-    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) ErroPorta(EIO);
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) throw EDesligada();
     const ssize_t n = ::write(fHandle, ABytes.data(), ABytes.size());
     if (n < 0) {
         if (errno == EAGAIN || errno == EINTR) return 0;
+        if (errno == EIO) throw EDesligada(); // the line hung up
         ErroPorta(errno);
     }
     Status(ssWriteCount, std::to_string(n));
@@ -218,29 +227,85 @@ void TVornDeviceSerial::EnviaString(const std::string& AString) {
     const int intervalo = dev.SendBytesInterval();
     size_t pos = 0;
     int falhas = 0;
-    while (pos < AString.size() && falhas < 10) {
-        GravaLog("  BytesToSend:" + std::to_string(tamanho));
-        const size_t enviados = SendBuffer(std::string_view(AString).substr(pos, tamanho));
-        if (enviados > 0) {
-            falhas = 0;
-            pos += enviados;
-        } else {
-            ++falhas;
-            GravaLog("  FailCount:" + std::to_string(falhas));
+    try {
+        while (pos < AString.size() && falhas < 10) {
+            GravaLog("  BytesToSend:" + std::to_string(tamanho));
+            const size_t enviados = SendBuffer(std::string_view(AString).substr(pos, tamanho));
+            if (enviados > 0) {
+                falhas = 0;
+                pos += enviados;
+            } else {
+                ++falhas;
+                GravaLog("  FailCount:" + std::to_string(falhas));
+            }
+            if (intervalo > 0) {
+                GravaLog("  Sleep(" + std::to_string(intervalo) + ")");
+                std::this_thread::sleep_for(std::chrono::milliseconds(intervalo));
+            }
         }
-        if (intervalo > 0) {
-            GravaLog("  Sleep(" + std::to_string(intervalo) + ")");
-            std::this_thread::sleep_for(std::chrono::milliseconds(intervalo));
-        }
+    } catch (const EDesligada&) {
+        Desligada(pos, AString.size());
     }
     if (falhas >= 10) DoException(std::runtime_error("Erro ao enviar dados para a porta: " + fpPorta));
+    Escoar(pos, AString.size());
+}
+
+size_t TVornDeviceSerial::NaoTransmitidos() const {
+    int n = 0;
+    if (fHandle < 0 || ::ioctl(fHandle, TIOCOUTQ, &n) != 0 || n < 0) return 0;
+    return static_cast<size_t>(n);
+}
+
+bool TVornDeviceSerial::LinhaDesligada(int ATempoMs) const {
+    pollfd p{fHandle, 0, 0};
+    int r;
+    while ((r = ::poll(&p, 1, ATempoMs)) < 0 && errno == EINTR) {
+    }
+    return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+void TVornDeviceSerial::Desligada(size_t AEscritos, size_t ATotal) const {
+    const size_t recebidos = AEscritos - std::min(NaoTransmitidos(), AEscritos);
+    DoException(std::runtime_error("Porta " + fpPorta + " desligada durante o envio (a impressora recebeu " +
+                                   Milhares(recebidos) + " de " + Milhares(ATotal) + " bytes)"));
+}
+
+void TVornDeviceSerial::Escoar(size_t AEscritos, size_t ATotal) const {
+    // The job has left only when the line has transmitted it: the driver's output queue must empty,
+    // and keep shrinking meanwhile (a printer holding the line with its handshake stops it).
+    size_t anterior = NaoTransmitidos();
+    auto progresso = Relogio::now();
+    for (;;) {
+        if (LinhaDesligada(0)) Desligada(AEscritos, ATotal);
+        const size_t resta = NaoTransmitidos();
+        if (resta == 0) break;
+        if (resta < anterior) {
+            anterior = resta;
+            progresso = Relogio::now();
+        } else if (Relogio::now() - progresso >= std::chrono::milliseconds(std::max(fDeadlockTimeout, 0))) {
+            // What the printer did not take must not go out later, when the line moves again.
+            (void)::ioctl(fHandle, TCFLSH, TCOFLUSH);
+            DoException(std::runtime_error("Tempo esgotado enviando dados para a porta " + fpPorta +
+                                           " (a impressora recebeu " + Milhares(AEscritos - resta) + " de " +
+                                           Milhares(ATotal) + " bytes)"));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // A line that goes away just as the last bytes leave (an adapter pulled out, the far end closed)
+    // reports its hang-up a moment later: that job did not reach the printer.
+    if (LinhaDesligada(std::min(std::max(fDeadlockTimeout, 0), kAssentamentoMs)))
+        Desligada(AEscritos, ATotal);
 }
 
 void TVornDeviceSerial::EnviaByte(uint8_t AByte) {
     ExigirAberta();
     const char c = static_cast<char>(AByte);
-    for (int falhas = 0; falhas < 10; ++falhas)
-        if (SendBuffer(std::string_view(&c, 1)) == 1) return;
+    try {
+        for (int falhas = 0; falhas < 10; ++falhas)
+            if (SendBuffer(std::string_view(&c, 1)) == 1) return Escoar(1, 1);
+    } catch (const EDesligada&) {
+        Desligada(0, 1);
+    }
     DoException(std::runtime_error("Erro ao enviar dados para a porta: " + fpPorta));
 }
 

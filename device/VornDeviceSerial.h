@@ -53,7 +53,9 @@ public:
     bool EmLinha(int ATimeOutMilissegundos) override;
     int BytesParaLer() override;
     // Sends in pieces of the device's SendBytesCount, continuing partial writes; ten writes in a row
-    // that write nothing (each waits up to the time-out) fail the send.
+    // that write nothing (each waits up to the time-out) fail the send. Returns once the line has
+    // transmitted the job; a line that stops transmitting for the time-out, or hangs up during the
+    // send or as it ends, fails it with how many bytes the printer took.
     void EnviaString(const std::string& AString) override;
     void EnviaByte(uint8_t AByte) override;
     // NumBytes > 0: that many bytes; else up to Terminador (consumed, not returned); else whatever
@@ -112,8 +114,16 @@ public:
 
 private:
     // One write of at most the whole of ABytes within the send time-out; the count written (0 when
-    // the line took nothing).
+    // the line took nothing). A hang-up raises the internal EDesligada, which the send reports.
     size_t SendBuffer(std::string_view ABytes);
+    // Bytes written to the port that the line has not transmitted yet.
+    size_t NaoTransmitidos() const;
+    // Whether the port reports a hang-up within ATempoMs.
+    bool LinhaDesligada(int ATempoMs) const;
+    // Waits until the line has transmitted the AEscritos bytes of a job of ATotal; fails when it
+    // makes no progress for the time-out or hangs up.
+    void Escoar(size_t AEscritos, size_t ATotal) const;
+    [[noreturn]] void Desligada(size_t AEscritos, size_t ATotal) const;
     // Waits for input until ADeadline and appends it to fBuffer; false when nothing came in time.
     bool Receber(std::chrono::steady_clock::time_point ADeadline);
     void ExigirAberta() const;

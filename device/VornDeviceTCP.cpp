@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <poll.h>
 #include <stdexcept>
@@ -15,10 +16,15 @@
 #include <utility>
 
 #include "device/VornDevice.h"
+#include "device/VornDeviceText.h"
 
 namespace {
 
 using Relogio = std::chrono::steady_clock;
+using vorn_device::Milhares;
+
+// How long after the last acknowledgement a reset still counts against the job, in milliseconds.
+constexpr int kAssentamentoMs = 200;
 
 int MsAte(Relogio::time_point limite) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(limite - Relogio::now()).count();
@@ -55,6 +61,7 @@ void TVornSocketTCP::Connect(const std::string& host, const std::string& port) {
     CloseSocket();
     fHost = host;
     fPort = port;
+    fEscritos = fInicioEnvio = fTotalEnvio = 0;
     fLastError = 0;
     fLastErrorDesc.clear();
 
@@ -113,18 +120,55 @@ void TVornSocketTCP::CloseSocket() {
 }
 
 void TVornSocketTCP::SendString(const std::string& AData) {
+    IniciarEnvio(AData.size());
+    Escrever(AData);
+    Confirmar();
+}
+
+void TVornSocketTCP::IniciarEnvio(uint64_t ATotal) {
+    fInicioEnvio = fEscritos;
+    fTotalEnvio = ATotal;
+}
+
+uint64_t TVornSocketTCP::Pendentes() const {
+    int n = 0;
+    if (fSocket < 0 || ::ioctl(fSocket, SIOCOUTQ, &n) != 0 || n < 0) return 0;
+    return static_cast<uint64_t>(n);
+}
+
+uint64_t TVornSocketTCP::Recebidos() const {
+    const uint64_t confirmados = fEscritos - std::min(Pendentes(), fEscritos);
+    return confirmados > fInicioEnvio ? confirmados - fInicioEnvio : 0;
+}
+
+std::string TVornSocketTCP::Progresso() const {
+    return " (a impressora recebeu " + Milhares(Recebidos()) + " de " + Milhares(fTotalEnvio) + " bytes)";
+}
+
+void TVornSocketTCP::FalhaEnvio(int AErro, const std::string& AMensagem) {
+    Falha(AErro, AMensagem + Progresso());
+}
+
+int TVornSocketTCP::ErroPendente() const {
+    short revents = 0;
+    if (Esperar(fSocket, 0, 0, &revents) <= 0 || !(revents & (POLLERR | POLLHUP))) return 0;
+    int e = 0;
+    socklen_t len = sizeof e;
+    ::getsockopt(fSocket, SOL_SOCKET, SO_ERROR, &e, &len);
+    return e ? e : ECONNRESET;
+}
+
+void TVornSocketTCP::Escrever(std::string_view AData) {
     if (fSocket < 0) return Falha(ENOTCONN, "Conexão TCP não está aberta");
     const auto inicio = Relogio::now();
     size_t enviados = 0;
-    auto encerrada = [this](int e) {
-        Falha(e, "Conexão encerrada por " + Destino() + " durante o envio: " + std::strerror(e));
-    };
     while (enviados < AData.size()) {
         size_t pedaco = AData.size() - enviados;
         if (fMaxSendBandwidth > 0) pedaco = std::min<size_t>(pedaco, std::max(1, fMaxSendBandwidth / 10));
         const ssize_t n = ::send(fSocket, AData.data() + enviados, pedaco, MSG_NOSIGNAL);
         if (n > 0) {
             enviados += static_cast<size_t>(n);
+            fEscritos += static_cast<uint64_t>(n);
             if (fMaxSendBandwidth > 0) {
                 const auto devido = inicio + std::chrono::microseconds(static_cast<long long>(enviados) *
                                                                        1000000 / fMaxSendBandwidth);
@@ -134,19 +178,43 @@ void TVornSocketTCP::SendString(const std::string& AData) {
         }
         const int e = n < 0 ? errno : EPIPE;
         if (e == EINTR) continue;
-        if (e != EAGAIN && e != EWOULDBLOCK) return encerrada(e);
-        short revents = 0;
-        const int r = Esperar(fSocket, POLLOUT, fConnectionTimeout > 0 ? fConnectionTimeout : -1, &revents);
-        if (r == 0) return Falha(ETIMEDOUT, "Tempo esgotado enviando dados para " + Destino());
+        if (e != EAGAIN && e != EWOULDBLOCK)
+            return FalhaEnvio(e,
+                              "Conexão encerrada por " + Destino() + " durante o envio: " + std::strerror(e));
+        const int r = Esperar(fSocket, POLLOUT, fConnectionTimeout > 0 ? fConnectionTimeout : -1);
+        if (r == 0) return FalhaEnvio(ETIMEDOUT, "Tempo esgotado enviando dados para " + Destino());
     }
-    // A reset that arrived while the last bytes were queued means they were not taken.
+}
+
+void TVornSocketTCP::Confirmar() {
+    if (fSocket < 0) return Falha(ENOTCONN, "Conexão TCP não está aberta");
+    auto encerrada = [this](int e) {
+        FalhaEnvio(e, "Conexão encerrada por " + Destino() + " durante o envio: " + std::strerror(e));
+    };
+    // The queue of unacknowledged bytes must keep shrinking: a printer whose receive window stays
+    // shut (paused, out of paper) makes none, and the send gives up after the time-out.
+    uint64_t anterior = Pendentes();
+    auto progresso = Relogio::now();
+    for (;;) {
+        if (const int e = ErroPendente()) return encerrada(e);
+        const uint64_t pendentes = Pendentes();
+        if (pendentes == 0) break;
+        if (pendentes < anterior) {
+            anterior = pendentes;
+            progresso = Relogio::now();
+        } else if (fConnectionTimeout > 0 &&
+                   Relogio::now() - progresso >= std::chrono::milliseconds(fConnectionTimeout)) {
+            return FalhaEnvio(ETIMEDOUT, "Tempo esgotado enviando dados para " + Destino());
+        }
+        Esperar(fSocket, 0, 10); // wakes early on a reset
+    }
+    // A printer that drops the connection as the last bytes arrive (its program stopped reading,
+    // its kernel acknowledged them all the same) resets it a moment later: wait that moment.
+    const int assentamento =
+        fConnectionTimeout > 0 ? std::min(fConnectionTimeout, kAssentamentoMs) : kAssentamentoMs;
     short revents = 0;
-    if (Esperar(fSocket, 0, 0, &revents) > 0 && (revents & (POLLERR | POLLHUP))) {
-        int e = ECONNRESET;
-        socklen_t len = sizeof e;
-        ::getsockopt(fSocket, SOL_SOCKET, SO_ERROR, &e, &len);
-        encerrada(e ? e : ECONNRESET);
-    }
+    if (Esperar(fSocket, 0, assentamento, &revents) > 0 && (revents & (POLLERR | POLLHUP)))
+        encerrada(ErroPendente() ? ErroPendente() : ECONNRESET);
 }
 
 bool TVornSocketTCP::Receber(int ATempoMs) {
@@ -262,14 +330,17 @@ void TVornDeviceTCP::EnviaString(const std::string& AString) {
     const size_t tamanho =
         dev.SendBytesCount() > 0 ? static_cast<size_t>(dev.SendBytesCount()) : AString.size();
     try {
+        fSocket.IniciarEnvio(AString.size());
         for (size_t p = 0; p < AString.size(); p += tamanho) {
             GravaLog("  BytesToSend:" + std::to_string(tamanho));
-            fSocket.SendString(AString.substr(p, tamanho));
+            fSocket.Escrever(std::string_view(AString).substr(p, tamanho));
             if (dev.SendBytesInterval() > 0) {
                 GravaLog("  Sleep(" + std::to_string(dev.SendBytesInterval()) + ")");
                 std::this_thread::sleep_for(std::chrono::milliseconds(dev.SendBytesInterval()));
             }
         }
+        // The job counts as sent only once the printer's side has acknowledged every byte.
+        fSocket.Confirmar();
     } catch (const std::runtime_error& e) {
         DoException(e);
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "device/VornDeviceClass.h"
 
@@ -21,10 +22,28 @@ public:
     void CloseSocket();
     bool Conectado() const { return fSocket >= 0; }
 
-    // Sends every byte; fails when the peer closed or reset the connection, or when the peer takes
-    // nothing for ConnectionTimeout ms. Honours MaxSendBandwidth.
+    // Sends every byte and returns once the peer's TCP has acknowledged them all (IniciarEnvio,
+    // Escrever and Confirmar in one).
     void SendString(const std::string& AData);
     void SendByte(uint8_t AByte) { SendString(std::string(1, static_cast<char>(AByte))); }
+
+    // A job sent in parts: IniciarEnvio with the job's size, Escrever for each part, Confirmar at the
+    // end. Their errors name the peer and how many bytes of the job the printer took.
+    void IniciarEnvio(uint64_t ATotal);
+    // Hands every byte to the connection; fails when the peer closed or reset it, or when it takes
+    // nothing for ConnectionTimeout ms. Honours MaxSendBandwidth.
+    void Escrever(std::string_view AData);
+    // Returns once the peer's TCP has acknowledged every byte written. Fails when the unacknowledged
+    // queue makes no progress for ConnectionTimeout ms, or when the peer resets the connection before
+    // that or within a short moment after it (a printer that drops the connection as the last bytes
+    // arrive has not printed them).
+    //
+    // The acknowledgement is the peer's kernel's, not the printer program's: a printer that stopped
+    // reading still has whatever fits in its receive buffer acknowledged. That is as far as TCP can
+    // tell; the printer's own status is another matter.
+    void Confirmar();
+    // Bytes of the current job the peer's TCP has acknowledged.
+    uint64_t Recebidos() const;
 
     // Reads within Timeout ms: exactly Length bytes; up to Terminator (consumed, not returned); or
     // whatever arrives first. A time-out or a closed connection fails; bytes already received stay
@@ -54,11 +73,22 @@ private:
     // Reads what is waiting, after waiting up to ATempoMs for something to arrive; false on time-out.
     bool Receber(int ATempoMs);
     std::string Destino() const { return fHost + ":" + fPort; }
+    // Bytes written and not yet acknowledged by the peer.
+    uint64_t Pendentes() const;
+    // " (a impressora recebeu X de Y bytes)": the end of every error of a send.
+    std::string Progresso() const;
+    void FalhaEnvio(int AErro, const std::string& AMensagem);
+    // The error a reset left on the socket, 0 when there is none.
+    int ErroPendente() const;
 
     int fSocket = -1;
     std::string fHost;
     std::string fPort;
     std::string fBuffer;
+    // Bytes handed to the connection since it was opened; the job's first byte among them, and its size.
+    uint64_t fEscritos = 0;
+    uint64_t fInicioEnvio = 0;
+    uint64_t fTotalEnvio = 0;
     int fConnectionTimeout = 0;
     int fMaxSendBandwidth = 0;
     bool fRaiseExcept = true;

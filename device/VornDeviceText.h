@@ -46,6 +46,14 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) {
     return Upper(a) == Upper(b);
 }
 
+// A count with '.' between thousands, as messages to the operator write it: 16384 -> "16.384".
+inline std::string Milhares(unsigned long long n) {
+    std::string r = std::to_string(n);
+    for (int i = static_cast<int>(r.size()) - 3; i > 0; i -= 3)
+        r.insert(static_cast<size_t>(i), 1, '.');
+    return r;
+}
+
 // A whole decimal integer with an optional sign that fits 32 bits; nothing otherwise.
 inline std::optional<int> ParseInt(std::string_view s) {
     return TryStrToInt(s);

@@ -45,10 +45,14 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    ~TParPty() {
+    ~TParPty() { Desligar(); }
+    // Ends socat: both lines hang up, as when a cable is pulled out.
+    void Desligar() {
+        if (pid_ < 0) return;
         ::kill(pid_, SIGTERM);
         int status;
         ::waitpid(pid_, &status, 0);
+        pid_ = -1;
     }
     TParPty(const TParPty&) = delete;
     TParPty& operator=(const TParPty&) = delete;

@@ -8,7 +8,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "TransportSupport.h"
 #include "device/VornDevice.h"
@@ -159,6 +166,65 @@ TEST_F(RawCups, AJobTheSpoolerRefusesOrAPrinterRemovedAfterActivationFailsAndThe
     temporaria.Remover();
     ExpectRuntimeError([&] { dev.EnviaString("sem destino"); }, "Impressora não encontrada [Temporaria]");
     EXPECT_TRUE(dev.Ativo());
+    EXPECT_EQ(ReadFile(etiquetadora_), "");
+}
+
+TEST_F(RawCups, AJobTheSpoolerWouldNotPrintNowIsAnErrorAndNeverPrintsLater) {
+    // Jobs of the queue that are still waiting or printing.
+    auto ativos = [](const char* fila) {
+        cups_job_t* jobs = nullptr;
+        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, fila, 0, CUPS_WHICHJOBS_ACTIVE);
+        cupsFreeJobs(n, jobs);
+        return n;
+    };
+    TVornDevice dev;
+    dev.SetTimeOutMilissegundos(1000);
+
+    // A stopped queue would hold the job and print it once started again.
+    dev.SetPorta("RAW:Etiquetadora");
+    dev.Ativar();
+    Cups("cupsdisable Etiquetadora");
+    const auto inicio = std::chrono::steady_clock::now();
+    try {
+        dev.EnviaString("parada");
+        ADD_FAILURE() << "a stopped queue's job was reported sent";
+    } catch (const std::runtime_error& e) {
+        EXPECT_THAT(e.what(),
+                    StartsWith("Impressora [Etiquetadora] recusou o documento TVornDevice: fila parada ("));
+    }
+    EXPECT_EQ(ativos("Etiquetadora"), 0);
+    Cups("cupsenable Etiquetadora");
+    EXPECT_TRUE(dev.Ativo());
+    dev.Desativar();
+
+    // A queue whose printer does not answer: the spooler would keep trying, and print when it came back.
+    int porta = 0;
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        porta = ntohs(a.sin_port);
+        close(fd); // nobody listens there
+    }
+    Cups("lpadmin -p Desligada -E -v socket://127.0.0.1:" + std::to_string(porta) + " -m raw");
+    dev.SetPorta("RAW:Desligada");
+    dev.Ativar();
+    try {
+        dev.EnviaString("sem impressora");
+        ADD_FAILURE() << "a job for an unreachable printer was reported sent";
+    } catch (const std::runtime_error& e) {
+        EXPECT_THAT(e.what(), StartsWith("Impressora [Desligada] não recebeu o documento TVornDevice: "));
+    }
+    EXPECT_EQ(ativos("Desligada"), 0);
+    Cups("lpadmin -x Desligada");
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+
+    // Nothing of either job reached a printer, then or later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(ReadFile(etiquetadora_), "");
 }
 

@@ -124,6 +124,30 @@ TEST_F(SerialPty, TenWritesInARowThatWriteNothingFailTheSendAndKeepTheDeviceActi
     EXPECT_THAT(Log(), HasSubstr(" std::runtime_error: Erro ao enviar dados para a porta: COM1\r\n"));
 }
 
+TEST_F(SerialPty, ALineThatHangsUpBeforeTheJobHasGoneIsAnError) {
+    // The far end takes 100 bytes of a 167-byte label and goes away (a cable pulled out): the line's
+    // buffers had taken the whole label, yet the printer did not.
+    TPontaRemota outra(dir_ / "outro");
+    dev_.Ativar();
+    std::thread impressora([&] {
+        outra.Ler(100);
+        par_.Desligar();
+    });
+    const auto inicio = std::chrono::steady_clock::now();
+    try {
+        dev_.EnviaString(JobDeTeste(167));
+        ADD_FAILURE() << "reported sent";
+    } catch (const std::runtime_error& e) {
+        EXPECT_THAT(
+            e.what(),
+            ::testing::MatchesRegex(
+                "Porta COM1 desligada durante o envio \\(a impressora recebeu [0-9]+ de 167 bytes\\)"));
+    }
+    impressora.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+    EXPECT_TRUE(dev_.Ativo());
+}
+
 TEST_F(SerialPty, ReadsByCountTerminatorAndPacketKeepWhatArrivedAfterATimeOut) {
     TPontaRemota outra(dir_ / "outro");
     dev_.Ativar();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "device/VornDevice.h"
+#include "device/VornDeviceText.h"
 #include "tests/support/Arquivos.h"
 #include "tests/support/Jobs.h"
 
@@ -20,9 +21,11 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// A listening socket on 127.0.0.1 and a port the kernel picks.
-int Escutar(int fila, int& porta) {
+// A listening socket on 127.0.0.1 and a port the kernel picks; with `buffer`, the receive buffer its
+// connections get (set before listen, so that the window offered to the peer starts that small).
+int Escutar(int fila, int& porta, int buffer = 0) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (buffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -42,10 +45,11 @@ public:
         std::string resposta;
         int fecharApos = -1;
         bool semLer = false;
+        int buffer = 0;
     };
     Ouvinte() : Ouvinte(Opcoes{}) {}
     explicit Ouvinte(Opcoes o) : opcoes_(std::move(o)) {
-        fd_ = Escutar(4, porta_);
+        fd_ = Escutar(4, porta_, opcoes_.buffer);
         thread_ = std::thread([this] { Atender(); });
     }
     ~Ouvinte() {
@@ -205,7 +209,7 @@ TEST_F(VornDeviceTCPTest, BandwidthCapSlowsTheSendAndBelongsToTheTransport) {
 }
 
 TEST_F(VornDeviceTCPTest, ReadsByCountTerminatorAndPacket) {
-    Ouvinte ouvinte({.resposta = "ABCDEF\rXYZ", .fecharApos = -1, .semLer = false});
+    Ouvinte ouvinte({.resposta = "ABCDEF\rXYZ", .fecharApos = -1, .semLer = false, .buffer = 0});
     dev.SetPorta(ouvinte.Texto());
     dev.Ativar();
     dev.EnviaString("~HS");
@@ -255,7 +259,7 @@ TEST_F(VornDeviceTCPTest, ConnectionThatIsNeverAcceptedTimesOut) {
 }
 
 TEST_F(VornDeviceTCPTest, PeerClosingMidJobIsAnErrorAndTheDeviceStaysActive) {
-    Ouvinte ouvinte({.resposta = "", .fecharApos = 10, .semLer = false});
+    Ouvinte ouvinte({.resposta = "", .fecharApos = 10, .semLer = false, .buffer = 0});
     dev.SetPorta(ouvinte.Texto());
     dev.SetSendBytesCount(1024);
     dev.SetSendBytesInterval(10);
@@ -267,7 +271,7 @@ TEST_F(VornDeviceTCPTest, PeerClosingMidJobIsAnErrorAndTheDeviceStaysActive) {
 }
 
 TEST_F(VornDeviceTCPTest, PeerThatTakesNothingTimesTheSendOut) {
-    Ouvinte ouvinte({.resposta = "", .fecharApos = -1, .semLer = true});
+    Ouvinte ouvinte({.resposta = "", .fecharApos = -1, .semLer = true, .buffer = 0});
     dev.SetPorta(ouvinte.Texto());
     dev.SetTimeOutMilissegundos(300);
     dev.Ativar();
@@ -281,4 +285,44 @@ TEST_F(VornDeviceTCPTest, SendWithoutActivationFails) {
     dev.SetPorta("TCP:127.0.0.1:9");
     EXPECT_THAT([&] { dev.EnviaString("x"); },
                 ::testing::ThrowsMessage<std::runtime_error>(HasSubstr("Conexão TCP não está aberta")));
+}
+
+TEST_F(VornDeviceTCPTest, AJobThePrinterDidNotTakeIsAnErrorThatSaysHowMuchItTook) {
+    // Jobs small enough for the machine's own buffers: the kernel queues them at once, and only the
+    // peer's acknowledgement tells whether the printer took them.
+    const struct {
+        Ouvinte::Opcoes printer;
+        size_t tamanho;
+        const char* erro;
+    } casos[] = {
+        // Paused, out of paper: it stops reading and its receive window closes.
+        {{.resposta = "", .fecharApos = -1, .semLer = true, .buffer = 4096},
+         16 * 1024,
+         "Tempo esgotado enviando dados para "},
+        {{.resposta = "", .fecharApos = -1, .semLer = true, .buffer = 4096},
+         1640 * 1024,
+         "Tempo esgotado enviando dados para "},
+        // It drops the connection after 100 bytes of a 167-byte label.
+        {{.resposta = "", .fecharApos = 100, .semLer = false, .buffer = 0}, 167, "Conexão encerrada por "},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tamanho);
+        Ouvinte ouvinte(c.printer);
+        TVornDevice d;
+        d.SetPorta(ouvinte.Texto());
+        d.SetTimeOutMilissegundos(300);
+        d.Ativar();
+        const auto inicio = std::chrono::steady_clock::now();
+        try {
+            d.EnviaString(JobDeTeste(c.tamanho));
+            ADD_FAILURE() << "reported sent";
+        } catch (const std::runtime_error& e) {
+            const std::string msg = e.what();
+            EXPECT_THAT(msg, ::testing::StartsWith(c.erro + ouvinte.Texto().substr(4)));
+            EXPECT_THAT(msg, ::testing::MatchesRegex(".*\\(a impressora recebeu [0-9.]+ de " +
+                                                     vorn_device::Milhares(c.tamanho) + " bytes\\)"));
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+        EXPECT_TRUE(d.Ativo());
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "ImageFixtures.h"
 #include "tests/engine/ShowBytes.h"
+#include "tests/support/Escritor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,16 @@ using namespace fixtures;
 
 namespace {
 
+// The writer as a new component of its own creates it, in dots. Every row of a table starts from a
+// new one, so that no row sees the settings another row left behind.
+struct Escritor : TComDono<TVornETQZplII> {
+    Escritor() { SetUnidade(etqDots); }
+};
+
 class ZplII : public ::testing::Test {
 protected:
-    ZplII() { w.SetUnidade(etqDots); }
-
     TVornETQ etq;
-    TVornETQZplII w{&etq};
+    Escritor w;
 };
 
 struct TextCase {
@@ -28,9 +33,10 @@ struct TextCase {
     std::string expected;
 };
 
-void RunTable(TVornETQZplII& w, const std::vector<TextCase>& cases) {
+void RunTable(const std::vector<TextCase>& cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Escritor w;
         try {
             EXPECT_BYTES_EQ(c.call(w), c.expected);
         } catch (const std::exception& e) {
@@ -45,9 +51,10 @@ struct ErrorCase {
     std::string message;
 };
 
-void RunErrors(TVornETQZplII& w, const std::vector<ErrorCase>& cases) {
+void RunErrors(const std::vector<ErrorCase>& cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Escritor w;
         try {
             c.call(w);
             ADD_FAILURE() << "no error";
@@ -129,33 +136,33 @@ TEST_F(ZplII, LabelOpeningFollowsTheSettings) {
         {"blank job unchanged", [](TVornETQZplII& w) { return w.TratarComandoAntesDeEnviar(" \n "); },
          " \n "},
     };
-    RunTable(w, cases);
+    RunTable(cases);
 }
 
 TEST_F(ZplII, SettingsOutOfRangeFailAtLabelStart) {
-    RunErrors(w, {
-                     {"temperature 31",
-                      [](TVornETQZplII& w) {
-                          w.SetTemperatura(31);
-                          w.ComandosIniciarEtiqueta();
-                      },
-                      "Temperatura deve ser de 0 a 30"},
-                     {"temperature -1",
-                      [](TVornETQZplII& w) {
-                          w.SetTemperatura(-1);
-                          w.ComandosIniciarEtiqueta();
-                      },
-                      "Temperatura deve ser de 0 a 30"},
-                     {"speed 13",
-                      [](TVornETQZplII& w) {
-                          w.SetTemperatura(10);
-                          w.SetVelocidade(13);
-                          w.ComandosIniciarEtiqueta();
-                      },
-                      "Velocidade deve ser de 2 a 12 "},
-                     {"1000 copies", [](TVornETQZplII& w) { w.ComandosFinalizarEtiqueta(1000, 0); },
-                      "NumCopias deve ser de 1 a 999"},
-                 });
+    RunErrors({
+        {"temperature 31",
+         [](TVornETQZplII& w) {
+             w.SetTemperatura(31);
+             w.ComandosIniciarEtiqueta();
+         },
+         "Temperatura deve ser de 0 a 30"},
+        {"temperature -1",
+         [](TVornETQZplII& w) {
+             w.SetTemperatura(-1);
+             w.ComandosIniciarEtiqueta();
+         },
+         "Temperatura deve ser de 0 a 30"},
+        {"speed 13",
+         [](TVornETQZplII& w) {
+             w.SetTemperatura(10);
+             w.SetVelocidade(13);
+             w.ComandosIniciarEtiqueta();
+         },
+         "Velocidade deve ser de 2 a 12 "},
+        {"1000 copies", [](TVornETQZplII& w) { w.ComandosFinalizarEtiqueta(1000, 0); },
+         "NumCopias deve ser de 1 a 999"},
+    });
 }
 
 TEST_F(ZplII, TextFields) {
@@ -186,9 +193,7 @@ TEST_F(ZplII, TextFields) {
         {"millimetres are checked before conversion",
          [](TVornETQZplII& w) {
              w.SetUnidade(etqMilimetros);
-             std::string r = w.ComandoCoordenadas(200, 10);
-             w.SetUnidade(etqDots);
-             return r;
+             return w.ComandoCoordenadas(200, 10);
          },
          "^FO80,1598"},
         {"RFID data is escaped like any field data",
@@ -198,7 +203,7 @@ TEST_F(ZplII, TextFields) {
          },
          "^RFW,H^FD0A1B^FS^RFW,A^FH\\^FDa\\5Eb^FS^RFW,H^FH\\^FD0A\\5EXZ\\7EJA^FS"},
     };
-    RunTable(w, cases);
+    RunTable(cases);
 }
 
 TEST_F(ZplII, BarCodesQRCodesLinesAndBoxes) {
@@ -221,9 +226,7 @@ TEST_F(ZplII, BarCodesQRCodesLinesAndBoxes) {
         {"a kind given as a code, rotated, height in millimetres",
          [](TVornETQZplII& w) {
              w.SetUnidade(etqMilimetros);
-             std::string r = w.ComandoImprimirBarras(or90, "E", 3, 2, 10, 5, "789", 10, becSIM);
-             w.SetUnidade(etqDots);
-             return r;
+             return w.ComandoImprimirBarras(or90, "E", 3, 2, 10, 5, "789", 10, becSIM);
          },
          "^FO40,80^BY2,,10^BER,80,Y,N^FD789^FS"},
         {"QR code",
@@ -245,51 +248,47 @@ TEST_F(ZplII, BarCodesQRCodesLinesAndBoxes) {
         {"box in tenths of millimetres",
          [](TVornETQZplII& w) {
              w.SetUnidade(etqDecimoDeMilimetros);
-             std::string r = w.ComandoImprimirCaixa(10, 10, 500, 250, 5, 1, 0);
-             w.SetUnidade(etqDots);
-             return r;
+             return w.ComandoImprimirCaixa(10, 10, 500, 250, 5, 1, 0);
          },
          "^FO8,8^GB400,200,4,B,0^FS^FS"},
     };
-    RunTable(w, cases);
+    RunTable(cases);
 }
 
 TEST_F(ZplII, ElementRejectionsInTheirOrder) {
     const std::string t256(256, 'a');
-    RunErrors(
-        w,
-        {
-            {"text of 256", [&](TVornETQZplII& w) { Texto(w, t256); },
-             "Tamanho máximo para o texto 255 caracteres"},
-            {"text of 256 before the coordinates",
-             [&](TVornETQZplII& w) { w.ComandoImprimirTexto(orNormal, "0", 1, 1, -1, -1, t256, 0, false); },
-             "Tamanho máximo para o texto 255 caracteres"},
-            {"vertical -1 before horizontal",
-             [](TVornETQZplII& w) { w.ComandoImprimirTexto(orNormal, "0", 1, 1, -1, 32001, "a", 0, false); },
-             "Vertical deve estar entre 0 e 32000"},
-            {"vertical 32001", [](TVornETQZplII& w) { w.ComandoImprimirLinha(32001, 0, 1, 1); },
-             "Vertical deve estar entre 0 e 32000"},
-            {"horizontal 32001", [](TVornETQZplII& w) { w.ComandoImprimirCaixa(0, 32001, 1, 1, 1, 1, 0); },
-             "Horizontal deve estar entre 0 e 32000"},
-            {"horizontal -1", [](TVornETQZplII& w) { w.ComandoImprimirQRCode(0, -1, "a", 1, 0, 1); },
-             "Horizontal deve estar entre 0 e 32000"},
-            {"vertical multiplier before horizontal",
-             [](TVornETQZplII& w) { Texto(w, "a", "a", orNormal, 32001, 32001); },
-             "Multiplicador Vertical deve estar entre 10 e 32000"},
-            {"horizontal multiplier before the font",
-             [](TVornETQZplII& w) { Texto(w, "a", "a", orNormal, 32001, 1); },
-             "Multiplicador Horizontal deve estar entre 10 e 32000"},
-            {"lower-case font", [](TVornETQZplII& w) { Texto(w, "a", "ab"); },
-             "Fonte deve \"0\" a \"9\" e \"A\" a \"Z\""},
-            {"bar code kind in lower case",
-             [](TVornETQZplII& w) { w.ComandoImprimirBarras(orNormal, "e", 3, 2, 0, 0, "1", 10, becSIM); },
-             "Tipo Cod.Barras deve estar \"0\" a \"9\" ou \"A\" a \"Z\""},
-            {"empty bar code kind",
-             [](TVornETQZplII& w) { w.ComandoImprimirBarras(orNormal, "", 3, 2, 0, 0, "1", 10, becSIM); },
-             "Tipo Cod.Barras deve estar \"0\" a \"9\" ou \"A\" a \"Z\""},
-            {"image multiplier 11", [](TVornETQZplII& w) { w.ComandoImprimirImagem(11, 0, 0, "logo"); },
-             "Multiplicador Imagem deve ser de 1 a 10"},
-        });
+    RunErrors({
+        {"text of 256", [&](TVornETQZplII& w) { Texto(w, t256); },
+         "Tamanho máximo para o texto 255 caracteres"},
+        {"text of 256 before the coordinates",
+         [&](TVornETQZplII& w) { w.ComandoImprimirTexto(orNormal, "0", 1, 1, -1, -1, t256, 0, false); },
+         "Tamanho máximo para o texto 255 caracteres"},
+        {"vertical -1 before horizontal",
+         [](TVornETQZplII& w) { w.ComandoImprimirTexto(orNormal, "0", 1, 1, -1, 32001, "a", 0, false); },
+         "Vertical deve estar entre 0 e 32000"},
+        {"vertical 32001", [](TVornETQZplII& w) { w.ComandoImprimirLinha(32001, 0, 1, 1); },
+         "Vertical deve estar entre 0 e 32000"},
+        {"horizontal 32001", [](TVornETQZplII& w) { w.ComandoImprimirCaixa(0, 32001, 1, 1, 1, 1, 0); },
+         "Horizontal deve estar entre 0 e 32000"},
+        {"horizontal -1", [](TVornETQZplII& w) { w.ComandoImprimirQRCode(0, -1, "a", 1, 0, 1); },
+         "Horizontal deve estar entre 0 e 32000"},
+        {"vertical multiplier before horizontal",
+         [](TVornETQZplII& w) { Texto(w, "a", "a", orNormal, 32001, 32001); },
+         "Multiplicador Vertical deve estar entre 10 e 32000"},
+        {"horizontal multiplier before the font",
+         [](TVornETQZplII& w) { Texto(w, "a", "a", orNormal, 32001, 1); },
+         "Multiplicador Horizontal deve estar entre 10 e 32000"},
+        {"lower-case font", [](TVornETQZplII& w) { Texto(w, "a", "ab"); },
+         "Fonte deve \"0\" a \"9\" e \"A\" a \"Z\""},
+        {"bar code kind in lower case",
+         [](TVornETQZplII& w) { w.ComandoImprimirBarras(orNormal, "e", 3, 2, 0, 0, "1", 10, becSIM); },
+         "Tipo Cod.Barras deve estar \"0\" a \"9\" ou \"A\" a \"Z\""},
+        {"empty bar code kind",
+         [](TVornETQZplII& w) { w.ComandoImprimirBarras(orNormal, "", 3, 2, 0, 0, "1", 10, becSIM); },
+         "Tipo Cod.Barras deve estar \"0\" a \"9\" ou \"A\" a \"Z\""},
+        {"image multiplier 11", [](TVornETQZplII& w) { w.ComandoImprimirImagem(11, 0, 0, "logo"); },
+         "Multiplicador Imagem deve ser de 1 a 10"},
+    });
 }
 
 TEST_F(ZplII, ImageNamesTypesAndDevice) {
@@ -306,6 +305,7 @@ TEST_F(ZplII, ImageNamesTypesAndDevice) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nome + " / " + c.tipo);
+        Escritor w;
         std::string tipo = c.tipo;
         EXPECT_EQ(w.AjustarNomeArquivoImagem(c.nome, tipo), c.resultado);
         EXPECT_EQ(tipo, c.tipoDepois);
@@ -344,6 +344,7 @@ TEST_F(ZplII, ImageUploads) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Escritor w;
         w.SetLimparMemoria(c.limpar);
         std::istringstream s(c.file);
         s.seekg(9); // the upload reads from the start whatever the position
@@ -361,6 +362,7 @@ TEST_F(ZplII, Base64PaddingAndCrc) {
         int size;
     } cases[] = {{"x", "AAAAeA==:DEF7", 52}, {"xy", "AAAAeHk=:E47F", 53}};
     for (const auto& c : cases) {
+        Escritor w;
         std::istringstream s(MakePng(16, 16, 1, 0) + c.extra);
         std::string nome = "p.png";
         const std::string r = w.ComandoCarregarImagem(s, nome, false, "");
@@ -389,6 +391,7 @@ TEST_F(ZplII, UploadRejections) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Escritor w;
         std::istringstream s(c.file);
         std::string nome = c.nome;
         try {

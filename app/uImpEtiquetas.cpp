@@ -2,9 +2,9 @@
 
 #include "app/VornApplication.h"
 #include "app/VornEnterTab.h"
-#include "impressao/VornFormato.h"
 #include "app/VornKeyPreview.h"
 #include "app/VornMensagens.h"
+#include "impressao/VornFormato.h"
 #include "impressao/VornTexto.h"
 #include "ui_uImpEtiquetas.h"
 
@@ -287,11 +287,10 @@ void TfrmImpEtiquetas::InserirProduto() {
         CancelarSilenciosamente();
     }
 
-    // 4. The row. The price field may carry one thousands separator ("1.234,56").
-    QString Preco = ui->edtPr->text();
-    if (const int Ponto = Preco.indexOf(QLatin1Char('.')); Ponto >= 0) Preco.remove(Ponto, 1);
+    // 4. The row. The price field carries thousands separators as it shows them ("1.000.000,00"); a
+    // price the label cannot show (negative, an exponent, ten digits) is refused here, not at printing.
     TVornRegistroEtiqueta r;
-    r.PRECO = StrToFloat(Preco);
+    r.PRECO = StrToPreco(ui->edtPr->text());
     r.QTIMPRESSAO = Quantidade;
     r.REFERENCIA = Texto(qryProduto, "Referencia");
     r.BARRAS = Texto(qryProduto, "ean13");

@@ -145,6 +145,22 @@ double StrToFloat(const QString& Texto) {
     return v;
 }
 
+double StrToPreco(const QString& Texto) {
+    const QString t = Texto.trimmed();
+    const qsizetype Virgula = t.indexOf(gFormato.DecimalSeparator);
+    QString Inteira = Virgula < 0 ? t : t.left(Virgula);
+    const QString Decimais = Virgula < 0 ? QString() : t.mid(Virgula + 1);
+    Inteira.remove(gFormato.ThousandSeparator);
+    static const QRegularExpression Digitos(QStringLiteral("^[0-9]*$"));
+    const bool Numero = Digitos.match(Inteira).hasMatch() && Digitos.match(Decimais).hasMatch() &&
+                        !(Inteira.isEmpty() && Decimais.isEmpty());
+    qsizetype Zeros = 0;
+    while (Zeros < Inteira.size() && Inteira[Zeros] == '0')
+        ++Zeros;
+    if (!Numero || Inteira.size() - Zeros > 9) Invalido(Texto, "um valor de ponto flutuante válido");
+    return StrToFloat(Inteira + gFormato.DecimalSeparator + Decimais);
+}
+
 int StrToInt(const QString& Texto) {
     static const QRegularExpression Inteiro(QStringLiteral("^[+-]?[0-9]+$"));
     const QString t = Texto.trimmed();

@@ -36,6 +36,12 @@ QString FloatToStr(double Valor);
 // A number with ',' as the decimal separator and no thousands separator ("1234,56", " -2 ", "1,5E3").
 double StrToFloat(const QString& Texto);
 
+// A price typed by the operator: digits with ',' as the decimal separator, the thousands separators of
+// the integer part ignored ("1.234.567,89", as the price field shows it), blanks around it allowed; at
+// most 9 digits before the decimal separator (leading zeros aside) and never negative. Anything else
+// (a sign, an exponent, ten digits) throws the message of StrToFloat, naming the text as typed.
+double StrToPreco(const QString& Texto);
+
 // A 32-bit signed integer, blanks around it allowed.
 int StrToInt(const QString& Texto);
 

@@ -42,8 +42,10 @@ std::runtime_error Erro(const QString& Mensagem) {
 }
 
 // Errors after which the server no longer holds this session: the next statement must reconnect.
+// 1153 (a value bigger than the server's max_allowed_packet) is one of them: the server drops the
+// session after refusing the packet.
 bool ConexaoPerdida(const QSqlError& Erro) {
-    static const QStringList kCodigos = {"2006", "2013", "2055", "1927", "4031"};
+    static const QStringList kCodigos = {"2006", "2013", "2055", "1927", "4031", "1153"};
     return kCodigos.contains(Erro.nativeErrorCode());
 }
 

@@ -129,6 +129,9 @@ TEST_F(ListaEtiquetas, AddingTakesTheProductThePriceTextAndTheDigitsOfTheQuantit
         {"27", "12,5", "1,5", 12.5, 15, "PAPEL HIGIENICO NEVE FOLHA DUPLA 12 ROLO"}, // 41 cut to 40
         {"39", "6,49", "2 un", 6.49, 2, "CONFEITO M M S CHOCOLATE  1 45G"},
         {"9", "16", " 007 ", 16, 7, "PAO FRANCES"},
+        {"3", "1.234.567,89", "1", 1234567.89, 1, "ACUCAR REFINADO UNIAO 1KG"},     // every separator goes
+        {"3", "999.999.999,99", "1", 999999999.99, 1, "ACUCAR REFINADO UNIAO 1KG"}, // nine digits
+        {"3", " 0000000001,5 ", "1", 1.5, 1, "ACUCAR REFINADO UNIAO 1KG"}, // leading zeros do not count
     };
     for (const Caso& c : Casos) {
         SCOPED_TRACE(c.Cod.toStdString());
@@ -169,6 +172,17 @@ TEST_F(ListaEtiquetas, ALongDescriptionShowsItsFirst50AndEntersTheListWithItsFir
     EXPECT_EQ(w->ClientDataSet1()[0].DESCRICAO, QStringLiteral("OLEO DE SOJA REFINADO TIPO 1 GARRAFA PET"));
 }
 
+TEST_F(ListaEtiquetas, APriceOfAMillionIsShownAndAddedAsTheFieldShowsIt) {
+    LojaTeste::TRestauraLoja Restaura;
+    LojaTeste::Sql("update cadprod set punit=1000000 where codprod=3");
+    Procurar(0, "3");
+    EXPECT_EQ(Preco->text(), QStringLiteral("1.000.000,00"));
+    Quantidade->setText("1");
+    EXPECT_TRUE(ComCaixas([&] { Enter(Quantidade); }).empty());
+    ASSERT_EQ(w->ClientDataSet1().Count(), 1);
+    EXPECT_DOUBLE_EQ(w->ClientDataSet1()[0].PRECO, 1000000);
+}
+
 TEST_F(ListaEtiquetas, ARefusedQuantityOrPriceAddsNoRow) {
     struct Caso {
         QString Preco, Qt;
@@ -178,8 +192,15 @@ TEST_F(ListaEtiquetas, ARefusedQuantityOrPriceAddsNoRow) {
         {"4,99", "", "Por favor, informar a quantidade da etiqueta"},
         {"4,99", "un", "Por favor, informar a quantidade da etiqueta"},
         {"4,99", "0", "Por favor, informar a quantidade da etiqueta"},
-        {"1.234.567,89", "1", ""},
         {"abc", "1", ""},
+        {"1e308", "1", ""}, // a number, but no price
+        {"1,5E3", "1", ""},
+        {"-5,00", "1", ""}, // never negative
+        {"+5,00", "1", ""},
+        {"1234567890,00", "1", ""}, // ten digits
+        {"1.234.567.890,00", "1", ""},
+        {"1,234.5", "1", ""}, // a separator after the decimal comma
+        {",", "1", ""},
         {"4,99", "99999999999", ""},
     };
     for (const Caso& c : Casos) {
@@ -189,6 +210,9 @@ TEST_F(ListaEtiquetas, ARefusedQuantityOrPriceAddsNoRow) {
         EXPECT_EQ(Vistas[0].Titulo, QStringLiteral("Atenção"));
         if (c.Aviso.isEmpty()) {
             EXPECT_EQ(Vistas[0].Icone, QMessageBox::Critical);
+            if (c.Preco != "4,99") {
+                EXPECT_EQ(Vistas[0].Texto, "'" + c.Preco + "' não é um valor de ponto flutuante válido");
+            }
         } else {
             EXPECT_EQ(Vistas[0].Icone, QMessageBox::Warning);
             EXPECT_EQ(Vistas[0].Texto, c.Aviso);

@@ -144,6 +144,21 @@ TEST_F(Conexao, AClosedOrLostConnectionIsOpenedByTheNextStatement) {
     EXPECT_EQ(Fantasia(Banco), QStringLiteral("SUPERMERCADO BOA ESPERANÇA"));
 }
 
+TEST_F(Conexao, AValueTooBigForTheServerFailsAndTheNextStatementConnectsAgain) {
+    TVornBancoDados Banco(LojaTeste::Config());
+    EXPECT_EQ(Fantasia(Banco), QStringLiteral("SUPERMERCADO BOA ESPERANÇA"));
+    QSqlQuery Limite = Banco.Database().exec(QStringLiteral("select @@max_allowed_packet"));
+    ASSERT_TRUE(Limite.next());
+    const qsizetype Tamanho = Limite.value(0).toLongLong() + 1024;
+    try {
+        Banco.ProdutoPorReferencia(QString(Tamanho, QLatin1Char('x')));
+        FAIL() << "a value of " << Tamanho << " bytes was sent";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("max_allowed_packet"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Fantasia(Banco), QStringLiteral("SUPERMERCADO BOA ESPERANÇA"));
+}
+
 TEST_F(Conexao, SettingsHaveTheStoresUsualValuesAndThePasswordNeverComesFromTheSettingsFile) {
     qunsetenv("ETIQUETAS_SENHA_BANCO");
     const TVornConfigConexao padrao = LerConfigConexao(Pasta.filePath("nenhum.ini"));

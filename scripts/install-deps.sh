@@ -15,6 +15,7 @@ PACKAGES=(
   libudev-dev umockdev libumockdev-dev
   libsystemd-dev dbus-daemon
   libzint-dev libzxing-dev zbar-tools
+  lintian librsvg2-bin
 )
 
 missing=()

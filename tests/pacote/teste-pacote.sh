@@ -233,6 +233,15 @@ dentro_da_copia() {
         echo "etiquetas-lote --simular --solicitacoes: $(tail -n1 /tmp/lote.log)"
     fi
 
+    if [[ " ${programas[*]} " == *" etiquetas-visualizar "* ]]; then
+        printf '^XA^FO40,20^A0N,30,30^FDTESTE^FS^FO40,70^BY2^BEN,60,Y,N^FD7896000000019^FS^XZ' >/tmp/job.zpl
+        como_operador /usr/bin/etiquetas-visualizar /tmp/job.zpl --saida /tmp/visualizar >/tmp/visualizar.log 2>&1 ||
+            falha "etiquetas-visualizar: $(cat /tmp/visualizar.log)"
+        [ "$(head -c 8 /tmp/visualizar/etiqueta-0001.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+            falha "etiquetas-visualizar não gravou a etiqueta em PNG"
+        echo "etiquetas-visualizar: $(head -n1 /tmp/visualizar.log)"
+    fi
+
     # An upgrade (the same package again runs the upgrade path) keeps the store's files.
     dpkg -i "$pacote" >/tmp/dpkg-i.log 2>&1 || falha "reinstalação: $(cat /tmp/dpkg-i.log)"
     [ "$(soma_arquivos_loja)" = "$loja_antes" ] || falha "a atualização mexeu nos arquivos da loja"

@@ -37,7 +37,10 @@ construir_e_inspecionar() {
     local depende
     depende=$(dpkg-deb -f "$pacote" Depends)
     echo "Depends: $depende"
-    for p in libqt6sql6-mysql libqt6widgets6 libc6; do
+    local necessarios=(libqt6sql6-mysql libqt6widgets6 libc6)
+    # The job renderer draws printer fonts with DejaVu Sans.
+    if grep -qx 'etiquetas-visualizar' "$build/packaging/programas.txt"; then necessarios+=(fonts-dejavu-core); fi
+    for p in "${necessarios[@]}"; do
         grep -Eq "(^|, )$p( |,|$)" <<<"$depende" || falha "Depends sem $p"
     done
 

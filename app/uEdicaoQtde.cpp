@@ -1,8 +1,8 @@
 #include "app/uEdicaoQtde.h"
 
 #include "app/VornApplication.h"
-#include "impressao/VornFormato.h"
 #include "app/VornListaModelo.h"
+#include "impressao/VornFormato.h"
 #include "ui_uEdicaoQtde.h"
 
 #include <QRegularExpressionValidator>
@@ -19,6 +19,9 @@ TfrmEdicaoQtde::TfrmEdicaoQtde(TVornListaModelo& Lista, int Linha, QWidget* Pai)
     const TVornRegistroEtiqueta& Registro = fLista[fLinha];
     ui->lblDescricao->setText(Registro.DESCRICAO);
     if (Registro.QTIMPRESSAO) ui->edtQtde->setText(QString::number(*Registro.QTIMPRESSAO));
+    // The operator opens the editor to type a number: the field has the focus when the window shows,
+    // its text selected so that the first digit replaces it.
+    ui->edtQtde->setFocus();
     ui->edtQtde->selectAll();
 }
 

@@ -21,6 +21,8 @@
 #include <QStandardPaths>
 #include <QValidator>
 
+#include <stdexcept>
+
 namespace {
 
 // The code field turns typed letters into capitals.
@@ -210,6 +212,21 @@ void TfrmImpEtiquetas::SetCodigo(const QString& Texto) {
 
 void TfrmImpEtiquetas::SetQuantidade(const QString& Texto) {
     ui->edtQt->setText(Texto);
+}
+
+void TfrmImpEtiquetas::SetPorta(const QString& Texto) {
+    ui->cbPorta->setEditText(Texto);
+}
+
+QString PortaDaLinhaDeComando(const QStringList& Argumentos) {
+    QString Porta;
+    for (qsizetype i = 1; i < Argumentos.size(); ++i) {
+        if (Argumentos[i] == QLatin1String("--porta") && i + 1 < Argumentos.size())
+            Porta = Argumentos[++i];
+        else if (Argumentos[i].startsWith(QLatin1String("--porta=")))
+            Porta = Argumentos[i].mid(8);
+    }
+    return Porta;
 }
 
 int TfrmImpEtiquetas::TipoProcura() const {
@@ -448,6 +465,10 @@ void TfrmImpEtiquetas::GravarINI() {
 }
 
 void TfrmImpEtiquetas::AtivarVornETQ() {
+    // No port (an empty list, a stored position the list no longer has) is no printer: the run stops
+    // here, before anything is composed. The component would take an empty port as "no device" and
+    // drop the job without a word.
+    if (ui->cbPorta->currentText().trimmed().isEmpty()) throw std::runtime_error("Porta não definida");
     TVornETQ& ETQ = *fVornETQ;
     ETQ.Desativar();
     ETQ.SetDPI(IndiceComoEnum<TVornETQDPI>(ui->cbDPI));

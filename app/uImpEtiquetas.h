@@ -9,13 +9,14 @@
 // which reach the component only through AtivarVornETQ, at the start of each print run.
 
 #include "app/VornListaModelo.h"
-#include "impressao/VornRegistroEtiqueta.h"
 #include "engine/VornETQ.h"
+#include "impressao/VornRegistroEtiqueta.h"
 #include "store/VornBancoDados.h"
 
 #include <QMainWindow>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -28,6 +29,10 @@ class frmImpEtiquetas;
 // The settings file: beside the program, named like it with ".ini", while the program's folder (or
 // that file) is writable; otherwise "etiquetas.ini" in the user's configuration folder.
 QString ArquivoConfiguracao();
+
+// The port text given on the program's command line as "--porta TEXT" or "--porta=TEXT" (the last one
+// counts); empty when there is none.
+QString PortaDaLinhaDeComando(const QStringList& Argumentos);
 
 class TfrmImpEtiquetas : public QMainWindow {
     Q_OBJECT
@@ -52,6 +57,8 @@ public:
 
     void SetCodigo(const QString& Texto);     // text of edtCodProd
     void SetQuantidade(const QString& Texto); // text of edtQt
+    // The settings tab's port, as if typed there (the port given on the command line).
+    void SetPorta(const QString& Texto);
     // RadioGroup1: 0 "Código Interno", 1 "Código de Barras", 2 "Referência".
     int TipoProcura() const;
     void SetTipoProcura(int Indice);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -33,7 +34,7 @@ TVornCalendario::TVornCalendario(QWidget* Parent) : QCalendarWidget(Parent) {
     setHorizontalHeaderFormat(NoHorizontalHeader);
     setNavigationBarVisible(false);
 
-    auto* Navegacao = new QWidget(this);
+    auto* Navegacao = fNavegacao = new QWidget(this);
     auto* l = new QHBoxLayout(Navegacao);
     l->setContentsMargins(2, 2, 2, 2);
     auto* Anterior = new QToolButton(Navegacao);
@@ -49,7 +50,7 @@ TVornCalendario::TVornCalendario(QWidget* Parent) : QCalendarWidget(Parent) {
     l->addWidget(fMes, 1);
     l->addWidget(Proximo);
 
-    auto* Semana = new QWidget(this);
+    auto* Semana = fSemana = new QWidget(this);
     Semana->setObjectName(QStringLiteral("DiasDaSemana"));
     auto* s = new QHBoxLayout(Semana);
     s->setContentsMargins(0, 0, 0, 0);
@@ -69,6 +70,21 @@ TVornCalendario::TVornCalendario(QWidget* Parent) : QCalendarWidget(Parent) {
     connect(this, &QCalendarWidget::currentPageChanged, this,
             Protegido([this] { fMes->setText(TituloMes()); }));
     fMes->setText(TituloMes());
+}
+
+QSize TVornCalendario::minimumSizeHint() const {
+    QSize Tamanho = QCalendarWidget::minimumSizeHint();
+    const int Espaco = layout() ? layout()->spacing() : 0;
+    for (const QWidget* Linha : {fNavegacao, fSemana}) {
+        const QSize h = Linha->sizeHint();
+        Tamanho.setWidth(std::max(Tamanho.width(), h.width()));
+        Tamanho.rheight() += h.height() + std::max(Espaco, 0);
+    }
+    return Tamanho;
+}
+
+QSize TVornCalendario::sizeHint() const {
+    return minimumSizeHint();
 }
 
 QString TVornCalendario::TituloMes() const {

@@ -24,9 +24,15 @@ public:
     explicit TVornCalendario(QWidget* Parent = nullptr);
     // The month shown, as "mai 2023".
     QString TituloMes() const;
+    // The platform's calendar sizes itself without the two rows put above its days; the pop-up of a
+    // date field takes this size, and with less room it would cut the last weeks of the month.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 private:
     QLabel* fMes;
+    QWidget* fNavegacao;
+    QWidget* fSemana;
 };
 
 class TfrmProcuraNota : public TfrmModelo {

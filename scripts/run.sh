@@ -62,6 +62,12 @@ printf '127.0.0.1\r\n' >"$PASTA_PROGRAMA/sys.txt"
 ini_definir "$PASTA_PROGRAMA/etiquetas.ini" Conexao Porta "$LOJA_PORTA"
 ini_definir "$PASTA_PROGRAMA/etiquetas.ini" Conexao ArquivoSenha "\"$DEMO/senha.cnf\""
 
+# The demo prints into a file: the first port found (often COM1, with nothing attached) would take
+# a newcomer's first job to nowhere to be seen. Each print run empties the file and writes its job.
+IMPRESSAO=$DEMO/etiquetas.prn
+PORTA="FILE:$IMPRESSAO"
+echo "Printing goes to $IMPRESSAO (port $PORTA); look at a job with: cat -v $IMPRESSAO"
+
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR=$DEMO/xdg
     mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
@@ -69,7 +75,7 @@ fi
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     echo "Opening the program; the demo store stops when it closes."
-    "$PROGRAMA" "$@"
+    "$PROGRAMA" --porta "$PORTA" "$@"
     exit 0
 fi
 
@@ -90,7 +96,7 @@ openbox >"$DEMO/openbox.log" 2>&1 &
 PIDS+=($!)
 sleep 0.5
 
-QT_QPA_PLATFORM=xcb "$PROGRAMA" "$@" >"$DEMO/etiquetas.log" 2>&1 &
+QT_QPA_PLATFORM=xcb "$PROGRAMA" --porta "$PORTA" "$@" >"$DEMO/etiquetas.log" 2>&1 &
 PIDS+=($!)
 JANELA=
 for _ in $(seq 1 150); do

@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -346,6 +347,46 @@ TEST_F(Fontes, InvoiceSearchOpensOnTheLastSevenDays) {
     EXPECT_EQ(Dias, QStringList({"seg", "ter", "qua", "qui", "sex", "sáb", "dom"}));
 }
 
+TEST_F(Fontes, TheCalendarPopUpShowsEveryWeekOfTheMonthAtAnyFontSize) {
+    // August 2026 spans six weeks from Monday; December 2026 ends in its fifth.
+    const QFont Original = QApplication::font();
+    for (const int Pontos : {Original.pointSize(), 16}) {
+        QFont Fonte = Original;
+        Fonte.setPointSize(Pontos);
+        QApplication::setFont(Fonte);
+        for (const QDate Mes : {QDate(2026, 8, 10), QDate(2026, 12, 28)}) {
+            SCOPED_TRACE(Mes.toString().toStdString() + ", " + std::to_string(Pontos) + " pt");
+            TfrmProcuraNota w(Principal.get());
+            Mostrar(w);
+            auto* Data = Filho<QDateEdit>(&w, "dt1");
+            Data->setDate(Mes);
+            // A click on the field's arrow opens the pop-up, as the operator does.
+            QTest::mouseClick(Data, Qt::LeftButton, {}, QPoint(Data->width() - 5, Data->height() / 2));
+            auto* Calendario = Data->calendarWidget();
+            ASSERT_TRUE(Calendario->isVisible());
+            auto* Dias = Filho<QTableView>(Calendario, "qt_calendar_calendarview");
+            const QRect Visivel = Dias->viewport()->rect();
+            QStringList Vistos;
+            for (int Linha = 0; Linha < Dias->model()->rowCount(); ++Linha)
+                for (int Coluna = 0; Coluna < Dias->model()->columnCount(); ++Coluna) {
+                    const QModelIndex i = Dias->model()->index(Linha, Coluna);
+                    if (Dias->isRowHidden(Linha) || Dias->isColumnHidden(Coluna)) continue;
+                    if (Visivel.contains(Dias->visualRect(i))) Vistos << i.data().toString();
+                }
+            // Every day of the month in a whole cell: from the 1st to the last day, in order.
+            const int Primeiro = Vistos.indexOf(QStringLiteral("1"));
+            ASSERT_GE(Primeiro, 0) << Vistos.join(' ').toStdString();
+            QStringList DoMes = Vistos.mid(Primeiro, Mes.daysInMonth());
+            QStringList Esperados;
+            for (int d = 1; d <= Mes.daysInMonth(); ++d)
+                Esperados << QString::number(d);
+            EXPECT_EQ(DoMes.join(' ').toStdString(), Esperados.join(' ').toStdString());
+            Calendario->window()->close();
+        }
+    }
+    QApplication::setFont(Original);
+}
+
 TEST_F(Fontes, InvoiceSearchFollowsTheSupplierAndThePeriod) {
     struct Caso {
         QDate Inicio, Fim;
@@ -532,6 +573,35 @@ TEST_F(Fontes, TheQuantityEditorStoresWhatTheRulesSay) {
             EXPECT_EQ(Vistas[0].Texto.toStdString(), c.Erro);
         }
     }
+}
+
+TEST_F(Fontes, TheQuantityEditorOpensReadyForTheDigits) {
+    Mostrar(*Principal);
+    TVornRegistroEtiqueta Registro;
+    Registro.DESCRICAO = QStringLiteral("MACA FUJI");
+    Registro.QTIMPRESSAO = 7;
+    Principal->ClientDataSet1().Append(Registro);
+    auto* Grade = Filho<QTableView>(Principal.get(), "DBGrid1");
+    Grade->setCurrentIndex(Principal->ClientDataSet1().index(0, 0));
+    QString Foco, Selecionado;
+    bool AbertoAposEnter = true;
+    // The operator double-clicks the row and types the new number and Enter, wherever the focus is.
+    EXPECT_EQ(ComJanelas<TfrmEdicaoQtde>([&] { emit Grade->doubleClicked(Grade->currentIndex()); },
+                                         [&](TfrmEdicaoQtde* e) {
+                                             QWidget* f = QApplication::focusWidget();
+                                             Foco = f ? f->objectName() : QString();
+                                             if (auto* Campo = qobject_cast<QLineEdit*>(f))
+                                                 Selecionado = Campo->selectedText();
+                                             QTest::keyClicks(f ? f : e, "12");
+                                             QTest::keyClick(f ? f : e, Qt::Key_Return);
+                                             AbertoAposEnter = e->isVisible();
+                                             e->close();
+                                         }),
+              1);
+    EXPECT_EQ(Foco.toStdString(), "edtQtde");
+    EXPECT_EQ(Selecionado.toStdString(), "7");
+    EXPECT_EQ(Principal->ClientDataSet1()[0].QTIMPRESSAO, 12);
+    EXPECT_FALSE(AbertoAposEnter) << "the first Enter saves and closes";
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -9,6 +9,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSettings>
+
+#include <functional>
 
 using namespace JobsGondola;
 
@@ -96,4 +99,52 @@ TEST_F(ImpressaoJanela, NoModelFailsWithTheComponentsMessageAndTheWindowPrintsAf
     EXPECT_TRUE(Imprimir().empty());
     EXPECT_BYTES_EQ(Recebido(), JobPpla());
     EXPECT_FALSE(w->VornETQ().Ativo());
+}
+
+TEST_F(ImpressaoJanela, WithoutAPortTheButtonSaysSoAndPrintsNothing) {
+    struct TCaso {
+        const char* Nome;
+        std::function<void()> Preparar;
+    };
+    const TCaso Casos[] = {
+        {"an empty port list",
+         [&] {
+             Controle<QComboBox>(*w, "cbPorta")->clear();
+             Controle<QComboBox>(*w, "cbPorta")->setEditText(QString());
+         }},
+        {"a port text of blanks", [&] { Controle<QComboBox>(*w, "cbPorta")->setEditText("   "); }},
+        {"a stored position the port list no longer has",
+         [&] {
+             QSettings(Arquivos.Configuracao, QSettings::IniFormat).setValue("Alinhamento/Porta", 99);
+             w = Abrir();
+         }},
+    };
+    for (const TCaso& c : Casos) {
+        SCOPED_TRACE(c.Nome);
+        c.Preparar();
+        Preencher(kLista);
+        Modelo(etqPpla);
+        const auto Vistas = Imprimir();
+        ASSERT_EQ(Vistas.size(), 1u);
+        EXPECT_EQ(Vistas[0].Texto.toStdString(), "Porta não definida");
+        EXPECT_EQ(Vistas[0].Icone, QMessageBox::Critical);
+        EXPECT_FALSE(w->VornETQ().Ativo());
+        EXPECT_EQ(w->VornETQ().ListaCmd().Count(), 0);
+        EXPECT_TRUE(w->Etiquetas().empty()) << "nothing composed";
+        EXPECT_EQ(Recebido(), "(no file)");
+    }
+}
+
+TEST(LinhaDeComando, APortGivenOnTheCommandLine) {
+    const std::pair<QStringList, QString> Linhas[] = {
+        {{"etiquetas", "--porta", "FILE:/tmp/a.prn"}, "FILE:/tmp/a.prn"},
+        {{"etiquetas", "--porta=TCP:10.0.0.5"}, "TCP:10.0.0.5"},
+        {{"etiquetas", "--porta", "A", "--porta", "B"}, "B"},
+        {{"etiquetas", "--porta"}, ""},
+        {{"etiquetas", "-platform", "offscreen"}, ""},
+        {{"--porta=X"}, ""}, // the program's own name is no option
+    };
+    for (const auto& [Argumentos, Porta] : Linhas)
+        EXPECT_EQ(PortaDaLinhaDeComando(Argumentos).toStdString(), Porta.toStdString())
+            << Argumentos.join(' ').toStdString();
 }

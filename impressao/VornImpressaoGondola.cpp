@@ -1,6 +1,7 @@
 #include "impressao/VornImpressaoGondola.h"
 
 #include "impressao/VornFormato.h"
+#include "impressao/VornMedidasGondola.h"
 
 #include <algorithm>
 #include <string>
@@ -26,10 +27,7 @@ QString TextoPreco(double Preco) {
 
 void DesenharGondola(TVornETQ& VornETQ, const TVornRegistroEtiqueta& Etiqueta) {
     const TVornLayoutGondola& Layout = LayoutGondola(VarianteGondola(VornETQ.Modelo()));
-    DesenharLayoutGondola(VornETQ, Layout, Layout.Preco,
-                          {.Descricao = Etiqueta.DESCRICAO.toStdString(),
-                           .Barras = Etiqueta.BARRAS.toStdString(),
-                           .Preco = TextoPreco(Etiqueta.PRECO).toStdString()});
+    DesenharLayoutGondola(VornETQ, Layout, EtiquetaGondola(Layout, ImpressoraGondola(VornETQ), Etiqueta));
 }
 
 void FinalizarEtiquetaComCopiasEAvanco(TVornETQ& VornETQ, int32_t Avanco) {

@@ -25,7 +25,9 @@ TVornListaEtiquetas ExpandirEtiquetas(const TVornListaEtiquetas& Lista);
 QString TextoPreco(double Preco);
 
 // Draws one label's content in the layout "GÔNDOLA 1 COLUNA" with the variant of the component's
-// Modelo (VornLayoutGondola.h). The label must have been opened (IniciarEtiqueta).
+// Modelo (VornLayoutGondola.h): a price wider than its box in a narrower width (PrecoQueCabe), a valid
+// EAN-8 or UPC-A code in its own symbology (EtiquetaGondola). The label must have been opened
+// (IniciarEtiqueta).
 void DesenharGondola(TVornETQ& VornETQ, const TVornRegistroEtiqueta& Etiqueta);
 
 // The last label's closing, and the job's, with one copy and the settings tab's advance.

@@ -193,9 +193,9 @@ void Desenhar(TVornETQ& e, const TVornCaixaLayout& c) {
                     c.Canto);
 }
 
-void Desenhar(TVornETQ& e, const TVornBarrasLayout& b, const std::string& Texto) {
+void Desenhar(TVornETQ& e, const TVornBarrasLayout& b, TVornTipoCodBarra Tipo, const std::string& Texto) {
     AjustarCor(e, b.Cor);
-    e.ImprimirBarras(b.Orientacao, b.Tipo, b.LarguraBarraLarga, b.LarguraBarraFina, b.Vertical, b.Horizontal,
+    e.ImprimirBarras(b.Orientacao, Tipo, b.LarguraBarraLarga, b.LarguraBarraFina, b.Vertical, b.Horizontal,
                      Texto, b.Altura, b.ExibeCodigo);
 }
 
@@ -224,13 +224,13 @@ const TVornLayoutGondola& LayoutGondola(TVornVarianteGondola AVariante) {
 }
 
 void DesenharLayoutGondola(TVornETQ& VornETQ, const TVornLayoutGondola& ALayout,
-                           const TVornTextoLayout& Preco, const TVornTextosGondola& Textos) {
+                           const TVornEtiquetaGondola& Etiqueta) {
     if (ALayout.Faixa) Desenhar(VornETQ, *ALayout.Faixa);
     // Store data is printed as its characters, whatever they are (a description may begin with a
     // double quote, which a language could take as a text of its own).
-    Desenhar(VornETQ, ALayout.Descricao, VornETQ.TextoLiteral(Textos.Descricao));
-    Desenhar(VornETQ, ALayout.Barras, VornETQ.TextoLiteral(Textos.Barras));
+    Desenhar(VornETQ, ALayout.Descricao, VornETQ.TextoLiteral(Etiqueta.Textos.Descricao));
+    Desenhar(VornETQ, ALayout.Barras, Etiqueta.TipoBarras, VornETQ.TextoLiteral(Etiqueta.Textos.Barras));
     Desenhar(VornETQ, ALayout.CaixaPreco);
     Desenhar(VornETQ, ALayout.Moeda, kTextoMoeda);
-    Desenhar(VornETQ, Preco, Textos.Preco);
+    Desenhar(VornETQ, Etiqueta.Preco, Etiqueta.Textos.Preco);
 }

@@ -87,7 +87,15 @@ struct TVornTextosGondola {
     std::string Preco;
 };
 
-// Draws one label's elements from ALayout, in order, with Preco in place of the table's price element
-// (the price as it fits, see VornAjustePreco.h). The label must have been opened.
+// One label as it is drawn: its texts, the price element as it fits its box, and the bar code's
+// symbology (VornMedidasGondola.h composes it).
+struct TVornEtiquetaGondola {
+    TVornTextosGondola Textos;
+    TVornTextoLayout Preco;
+    TVornTipoCodBarra TipoBarras = barEAN13;
+};
+
+// Draws one label's elements from ALayout, in order, with the label's price element and bar code
+// symbology in place of the table's. The label must have been opened.
 void DesenharLayoutGondola(TVornETQ& VornETQ, const TVornLayoutGondola& ALayout,
-                           const TVornTextoLayout& Preco, const TVornTextosGondola& Textos);
+                           const TVornEtiquetaGondola& Etiqueta);

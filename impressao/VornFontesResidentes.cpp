@@ -20,18 +20,19 @@ constexpr TMatriz kZpl[] = {
 
 // PPLA numbered fonts 0 to 6; 7 and 8 are OCR fonts and 9 the scalable one.
 constexpr TMatriz kPpla[] = {
-    {'6', 64, 32, 4}, {'5', 52, 18, 3}, {'4', 36, 18, 3}, {'3', 27, 14, 2},
+    {'6', 64, 32, 4}, {'5', 52, 24, 4}, {'4', 36, 18, 3}, {'3', 27, 14, 2},
     {'2', 18, 10, 2}, {'1', 13, 7, 2},  {'0', 7, 5, 1},
 };
 
-// EPL2 and PPLB fonts 1 to 5 (font 0 prints as 3): glyph and cell at 203 dpi and at 300 dpi.
+// EPL2 and PPLB fonts 1 to 5 (font 0 prints as 3): advance and height at 203 dpi and at 300 dpi
+// (600 dpi printers double the 300 dpi cells).
 struct TFonteEpl {
     char Fonte;
     int32_t Avanco203, Altura203, Avanco300, Altura300;
 };
 constexpr TFonteEpl kEpl[] = {
-    {'5', 36, 48, 48, 80}, {'4', 16, 24, 24, 44}, {'3', 14, 20, 20, 36},
-    {'2', 12, 16, 16, 28}, {'1', 10, 12, 12, 20},
+    {'5', 36, 48, 56, 80}, {'4', 16, 24, 28, 44}, {'3', 14, 20, 24, 36},
+    {'2', 12, 16, 18, 28}, {'1', 10, 12, 14, 20},
 };
 
 bool Zpl(TVornETQModelo m) {

@@ -6,8 +6,8 @@
 // ZPL II and ESC/Label: the letter fonts are dot matrices of a fixed size at every resolution, and
 // the height and width a text command asks for are rounded to the nearest whole multiple of the
 // matrix (at least one). PPLA, EPL2 and PPLB: numbered fonts in a cell that the width and height
-// multipliers repeat; the cells are given at 203 dpi and grow with the resolution, the characters
-// keeping about their size in millimetres.
+// multipliers repeat, the characters keeping about their size in millimetres at every resolution
+// (EPL2 and PPLB printers have cells of their own at 300 dpi; PPLA cells grow from 203 dpi).
 
 #include "engine/VornETQTypes.h"
 

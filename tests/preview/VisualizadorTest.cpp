@@ -122,9 +122,14 @@ TEST(Visualizador, CodigoDeBarrasVazioOuComLetrasEAvisado) {
 }
 
 // A price too long for a 100 mm label runs off its right edge: the element says so and the label
-// carries the finding.
+// carries the finding. (The print run narrows a long price to its box: this one is drawn directly, in
+// the gondola layout's price font and place.)
 TEST(Visualizador, PrecoQueUltrapassaAEtiqueta) {
-    const std::string job = Gondola(etqZPLII, {Linha("7891234567895", "ARROZ", 1234567.89)});
+    const std::string job = Composto(etqZPLII, [](TVornETQ& etq) {
+        etq.IniciarEtiqueta();
+        etq.ImprimirTexto(orNormal, "G", 55, 100, 15, 50, "1.234.567,89", 0, false);
+        etq.Imprimir();
+    });
     const TVornEtiquetaVisualizada e = TVornVisualizador(job, Etiqueta100x30()).Renderizar(0);
     const TVornElemento* preco = nullptr;
     for (const TVornElemento& x : e.Elementos)

@@ -43,14 +43,16 @@ TEST(EtiquetasVisualizar, UmPngPorEtiquetaEStatusPelosAvisos) {
         TVornETQModelo Modelo;
         const char* Opcao;
         double Preco;
+        const char* Largura; // mm
         int Status;
         const char* Trecho;
     };
+    // A label narrower than the layout has the price, which starts at 55 mm, run off its right edge.
     const Caso casos[] = {
-        {etqZPLII, "zpl", 999.99, 0, "Etiqueta 2 (etiqueta-0002.png): sem avisos"},
-        {etqZPLII, nullptr, 1234567.89, 1, "fora da etiqueta: texto \"1.234.567,89\""},
-        {etqEpl2, "epl2", 9.99, 0, "Linguagem: EPL2; 2 etiqueta(s)"},
-        {etqPpla, "ppla", 9.99, 0, "Linguagem: PPLA; 2 etiqueta(s)"},
+        {etqZPLII, "zpl", 999.99, "100", 0, "Etiqueta 2 (etiqueta-0002.png): sem avisos"},
+        {etqZPLII, nullptr, 1234567.89, "60", 1, "fora da etiqueta: texto \"1.234.567,89\""},
+        {etqEpl2, "epl2", 9.99, "100", 0, "Linguagem: EPL2; 2 etiqueta(s)"},
+        {etqPpla, "ppla", 9.99, "100", 0, "Linguagem: PPLA; 2 etiqueta(s)"},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -62,7 +64,7 @@ TEST(EtiquetasVisualizar, UmPngPorEtiquetaEStatusPelosAvisos) {
                             QStringLiteral("--saida"),
                             saida,
                             QStringLiteral("--largura"),
-                            QStringLiteral("100"),
+                            QString::fromLatin1(c.Largura),
                             QStringLiteral("--altura"),
                             QStringLiteral("30")};
         if (c.Opcao) args << QStringLiteral("--modelo") << QString::fromLatin1(c.Opcao);

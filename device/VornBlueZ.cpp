@@ -59,7 +59,8 @@ void TVornRfcommSocket::Connect(int ATimeOutMilissegundos) {
     a.rc_channel = static_cast<uint8_t>(fChannel);
     if (!LerEndereco(fAddress, a.rc_bdaddr))
         throw std::runtime_error("Endereço BlueTooth inválido [" + fAddress + "]");
-    const int fd = ::socket(kAfBluetooth, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, kBtProtoRfcomm);
+    TVornDescritor socket(::socket(kAfBluetooth, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, kBtProtoRfcomm));
+    const int fd = socket.Get();
     if (fd < 0) throw std::system_error(errno, std::generic_category(), "socket RFCOMM");
     int erro = 0;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
@@ -74,11 +75,8 @@ void TVornRfcommSocket::Connect(int ATimeOutMilissegundos) {
                 erro = errno;
         }
     }
-    if (erro != 0) {
-        ::close(fd);
-        throw std::system_error(erro, std::generic_category(), "connect RFCOMM " + fAddress);
-    }
-    fHandle = fd;
+    if (erro != 0) throw std::system_error(erro, std::generic_category(), "connect RFCOMM " + fAddress);
+    fHandle = std::move(socket);
 }
 
 // ---- BlueZ over D-Bus -------------------------------------------------------------------------

@@ -50,6 +50,7 @@ void TVornDevice::Ativar() {
 void TVornDevice::Desativar() {
     if (!fsAtivo) return;
     GravaLog("Desativar");
+    InterromperEnvio();
     // Inactive afterwards whatever the transport says while closing.
     fsAtivo = false;
     fsDevice->Desconectar(true);
@@ -217,12 +218,41 @@ std::string TVornDevice::DeviceToString(bool OnlyException) {
 void TVornDevice::EnviaString(const std::string& AString) {
     // A job can be large: build its log line only when a log file is set.
     if (TemArqLog()) GravaLog("EnviaString(" + AString + ")", true);
-    fsDevice->EnviaString(AString);
+    if (EnvioAberto())
+        fsEnvio->Enviar(AString);
+    else
+        fsDevice->EnviaString(AString);
 }
 
 void TVornDevice::EnviaByte(uint8_t AByte) {
     GravaLog("EnviaByte(" + std::to_string(AByte) + ")");
-    fsDevice->EnviaByte(AByte);
+    if (EnvioAberto())
+        fsEnvio->Enviar(std::string(1, static_cast<char>(AByte)));
+    else
+        fsDevice->EnviaByte(AByte);
+}
+
+void TVornDevice::IniciarEnvio(TVornDeviceEnvio::TAoAndar AAoAndar, const std::atomic<bool>* ACancelar) {
+    GravaLog("IniciarEnvio");
+    InterromperEnvio();
+    fsEnvio.reset();
+    fsEnvio = std::make_unique<TVornDeviceEnvio>(*this, *fsDevice, std::move(AAoAndar), ACancelar);
+}
+
+bool TVornDevice::EnviarParte(std::string_view AParte, std::span<const size_t> AFinsEtiquetas) {
+    if (!EnvioAberto()) return false;
+    if (TemArqLog()) GravaLog("EnviarParte(" + std::string(AParte) + ")", true);
+    return fsEnvio->Enviar(AParte, AFinsEtiquetas);
+}
+
+void TVornDevice::ConcluirEnvio() {
+    if (!EnvioAberto()) return;
+    GravaLog("ConcluirEnvio");
+    fsEnvio->Concluir();
+}
+
+void TVornDevice::InterromperEnvio() noexcept {
+    if (EnvioAberto()) fsEnvio->Interromper();
 }
 
 std::string TVornDevice::LeString(int ATimeOutMilissegundos, int NumBytes, const std::string& Terminador) {

@@ -20,16 +20,20 @@
 //   any other text with a \ or a /            dtFile
 //   anything else                              dtNenhum
 //
-// Byte strings pass through unchanged. Used from one thread at a time.
+// Byte strings pass through unchanged. Used from one thread at a time: the one that sends.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/VornDeviceBlueTooth.h"
 #include "device/VornDeviceClass.h"
+#include "device/VornDeviceEnvio.h"
 #include "device/VornDeviceHook.h"
 #include "device/VornDeviceLPT.h"
 #include "device/VornDeviceRaw.h"
@@ -145,9 +149,33 @@ public:
     TVornPoint PosImp() const { return fsPosImp; }
     void SetPosImp(TVornPoint AValue) { fsPosImp = AValue; }
 
-    // Byte strings through the active transport.
+    // Byte strings through the active transport. EnviaString is one whole job: it returns once the
+    // printer has taken every byte, or fails saying how much it took (device/VornDeviceEnvio.h).
+    // While a job in parts is open, it is the next part of that job instead.
     void EnviaString(const std::string& AString);
     void EnviaByte(uint8_t AByte);
+
+    // ---- A job in parts: the print run hands its labels over a piece at a time, and they are
+    //      still one job for the transport (one open, one spooler job, one pause after it). The
+    //      device, its transports and these calls belong to the thread that sends; only the cancel
+    //      flag may be set from another thread. ----
+
+    // Opens a job on the active transport. AAoAndar receives the progress (on the sending thread);
+    // ACancelar, set by any thread, stops the job at the next label end.
+    void IniciarEnvio(TVornDeviceEnvio::TAoAndar AAoAndar = {}, const std::atomic<bool>* ACancelar = nullptr);
+    // The next part; AFinsEtiquetas are the offsets in AParte where a label ends. False when a
+    // cancel stopped the job at a label end.
+    bool EnviarParte(std::string_view AParte, std::span<const size_t> AFinsEtiquetas = {});
+    // Ends the job once the printer has taken every byte (see TVornDeviceEnvio::Concluir).
+    void ConcluirEnvio();
+    // Withdraws an open job after a failure; raises nothing.
+    void InterromperEnvio() noexcept;
+    bool EnvioAberto() const { return fsEnvio && fsEnvio->Aberto(); }
+    // The progress of the open job, or of the last one.
+    TVornDeviceEnvio::TAndamento AndamentoEnvio() const {
+        return fsEnvio ? fsEnvio->Andamento() : TVornDeviceEnvio::TAndamento{};
+    }
+    bool EnvioCancelado() const { return fsEnvio && fsEnvio->Cancelado(); }
     // A time-out below 1 means TimeOutMilissegundos.
     std::string LeString(int ATimeOutMilissegundos = 0, int NumBytes = 0, const std::string& Terminador = "");
     uint8_t LeByte(int ATimeOutMilissegundos = 0);
@@ -195,6 +223,7 @@ private:
     void AplicarDeviceType(TVornDeviceType AValue);
 
     TVornDeviceClass* fsDevice = nullptr;
+    std::unique_ptr<TVornDeviceEnvio> fsEnvio;
     std::unique_ptr<TVornDeviceClass> fsNulo;
     std::unique_ptr<TVornDeviceSerial> fsSerial;
     std::unique_ptr<TVornDeviceTCP> fsTCP;

@@ -14,6 +14,7 @@
 
 #include "device/VornBlueZ.h"
 #include "device/VornDevice.h"
+#include "device/VornDeviceEnvio.h"
 #include "device/VornDeviceText.h"
 
 using namespace vorn_device;
@@ -34,30 +35,26 @@ int Restante(Relogio::time_point deadline) {
 
 // ---- Link socket ------------------------------------------------------------------------------
 
-TVornBluetoothSocket::~TVornBluetoothSocket() {
-    if (fHandle >= 0) ::close(fHandle);
-}
+TVornBluetoothSocket::~TVornBluetoothSocket() = default;
 
 void TVornBluetoothSocket::Close() {
-    if (fHandle < 0) return;
-    ::close(fHandle);
-    fHandle = -1;
+    fHandle.Fechar();
 }
 
-void TVornBluetoothSocket::Send(const std::string& ABytes, int ATimeOutMilissegundos) {
-    if (fHandle < 0) ErroDeLink(ENOTCONN);
+void TVornBluetoothSocket::Send(std::string_view ABytes, int ATimeOutMilissegundos) {
+    if (!fHandle.Aberto()) ErroDeLink(ENOTCONN);
     const auto deadline = Relogio::now() + std::chrono::milliseconds(ATimeOutMilissegundos);
     size_t enviados = 0;
     while (enviados < ABytes.size()) {
-        const ssize_t n =
-            ::send(fHandle, ABytes.data() + enviados, ABytes.size() - enviados, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::send(fHandle.Get(), ABytes.data() + enviados, ABytes.size() - enviados,
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             enviados += static_cast<size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) ErroDeLink(errno);
-        pollfd p{fHandle, POLLOUT, 0};
+        pollfd p{fHandle.Get(), POLLOUT, 0};
         const int r = ::poll(&p, 1, Restante(deadline));
         if (r == 0)
             throw std::runtime_error("Erro TimeOut, ao enviar " + std::to_string(ABytes.size()) +
@@ -66,13 +63,13 @@ void TVornBluetoothSocket::Send(const std::string& ABytes, int ATimeOutMilissegu
 }
 
 std::string TVornBluetoothSocket::Receive(int ATimeOutMilissegundos) {
-    if (fHandle < 0) ErroDeLink(ENOTCONN);
-    pollfd p{fHandle, POLLIN, 0};
+    if (!fHandle.Aberto()) ErroDeLink(ENOTCONN);
+    pollfd p{fHandle.Get(), POLLIN, 0};
     const int r = ::poll(&p, 1, std::max(ATimeOutMilissegundos, 0));
     if (r < 0 && errno != EINTR) ErroDeLink(errno);
     if (r <= 0) return {};
     char buf[1024];
-    const ssize_t n = ::recv(fHandle, buf, sizeof buf, MSG_DONTWAIT);
+    const ssize_t n = ::recv(fHandle.Get(), buf, sizeof buf, MSG_DONTWAIT);
     if (n > 0) return std::string(buf, static_cast<size_t>(n));
     if (n == 0) ErroDeLink(ECONNRESET); // the device closed the link
     if (errno == EAGAIN || errno == EINTR) return {};
@@ -177,27 +174,30 @@ void TVornDeviceBlueTooth::ReconectarSocket() {
     ConectarSocket();
 }
 
-void TVornDeviceBlueTooth::EnviaString(const std::string& AString) {
-    GravaLog("  TVornDeviceBlueTooth.EnviaString");
-    if (!fSocket) return;
+size_t TVornDeviceBlueTooth::Escrever(std::string_view ABytes, int) {
+    if (!fSocket) return ABytes.size();
     const int prazo = fManager ? fManager->SocketTimeOut() : 5000;
-    int tentativas = 0;
     for (;;) {
         try {
-            fSocket->Send(AString, prazo);
-            break;
+            fSocket->Send(ABytes, prazo);
+            return ABytes.size();
         } catch (const std::system_error& e) {
             // The link broke (the printer slept, went out of range): open it again and resend.
-            if (tentativas >= 5) DoException(e);
+            if (fTentativas >= 5) DoException(e);
             GravaLog("  " + VornExceptionClassName(e) + ": " + e.what());
             ReconectarSocket();
-            ++tentativas;
+            ++fTentativas;
         } catch (const std::runtime_error& e) {
             DoException(e);
         }
     }
+}
+
+void TVornDeviceBlueTooth::ConcluirTrabalho() {
+    if (!fSocket) return;
     // The printer has no flow control on the link: give it time to take the bytes in.
-    const auto pausa = std::max<int64_t>(100, static_cast<int64_t>(AString.size()) * 1000 / 9600);
+    const uint64_t bytes = fpEnvio ? fpEnvio->Andamento().Escritos : 0;
+    const auto pausa = std::max<int64_t>(100, static_cast<int64_t>(bytes) * 1000 / 9600);
     std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
 }
 

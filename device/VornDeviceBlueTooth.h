@@ -6,9 +6,9 @@
 // and class of device, enabling the adapter, and the link socket. The transport creates the BlueZ
 // manager (VornBlueZ.h); a host or a test may hand it another one.
 //
-// A send is followed by a pause long enough for the printer to take the bytes in (len / 9.6 ms, at
+// A job is followed by a pause long enough for the printer to take the bytes in (len / 9.6 ms, at
 // least 100 ms). An input/output error of the link while sending (a std::system_error from the
-// socket) reconnects and sends again, up to five times; other failures reach the caller.
+// socket) reconnects and sends again, up to five times in a job; other failures reach the caller.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "device/VornBufferLeitura.h"
+#include "device/VornDescritor.h"
 #include "device/VornDeviceClass.h"
 #include "util/VornUtilBase.h"
 
@@ -40,15 +41,15 @@ public:
 
     // Opens the link within the time-out (milliseconds); raises when it cannot.
     virtual void Connect(int ATimeOutMilissegundos) = 0;
-    bool IsConnected() const { return fHandle >= 0; }
+    bool IsConnected() const { return fHandle.Aberto(); }
     // Writes every byte within the time-out.
-    void Send(const std::string& ABytes, int ATimeOutMilissegundos);
+    void Send(std::string_view ABytes, int ATimeOutMilissegundos);
     // What arrives first within the time-out; empty when nothing came.
     std::string Receive(int ATimeOutMilissegundos);
     void Close();
 
 protected:
-    int fHandle = -1;
+    TVornDescritor fHandle;
 };
 
 // The system's Bluetooth service.
@@ -80,7 +81,14 @@ public:
     void SetTimeOutMilissegundos(int AValue) override;
     void Conectar(const std::string& APorta, int ATimeOutMilissegundos) override;
     void Desconectar(bool IgnorarErros = false) override;
-    void EnviaString(const std::string& AString) override;
+
+    // The send loop's side (TVornDeviceClass). Each part of a job is sent whole within the time-out;
+    // a broken link is reopened and the part sent again, up to five times in a job. The pause for the
+    // printer follows the job, once. Without a link the bytes are dropped.
+    void IniciarTrabalho() override { fTentativas = 0; }
+    size_t Escrever(std::string_view ABytes, int AEsperaMs) override;
+    void ConcluirTrabalho() override;
+    void LogEnvio() override { GravaLog("  TVornDeviceBlueTooth.EnviaString"); }
     std::string LeString(int ATimeOutMilissegundos, int NumBytes, const std::string& Terminador) override;
 
     // Appends "BTH:" + name of the paired devices, only printers unless TodasPortas.
@@ -113,4 +121,5 @@ private:
     std::unique_ptr<TVornBluetoothSocket> fSocket;
     std::unique_ptr<TVornBluetoothDevice> fDevice;
     TVornBufferLeitura fBuffer;
+    int fTentativas = 0;
 };

@@ -1,8 +1,11 @@
 #include "device/VornDeviceClass.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "device/VornDevice.h"
+#include "device/VornDeviceEnvio.h"
 
 TVornDeviceClass::TVornDeviceClass(TVornDevice* AOwner) : fpOwner(AOwner) {
     if (!AOwner) throw std::runtime_error("Dono de TVornDeviceClass deve ser TVornDevice");
@@ -38,4 +41,32 @@ void TVornDeviceClass::Limpar() {
 
 void TVornDeviceClass::GravaLog(const std::string& AString, bool Traduz) const {
     fpOwner->GravaLog(AString, Traduz);
+}
+
+void TVornDeviceClass::EnviaString(const std::string& AString) {
+    TVornDeviceEnvio::Trabalho(Owner(), *this, AString);
+}
+
+void TVornDeviceClass::VerificarLinha(int AEsperaMs) {
+    if (AEsperaMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(AEsperaMs));
+}
+
+int TVornDeviceClass::TempoSemProgresso() {
+    return Owner().TimeOutMilissegundos();
+}
+
+void TVornDeviceClass::ErroEscrita(const TVornDeviceEnvio& AEnvio) {
+    DoException(
+        std::runtime_error("Tempo esgotado enviando dados para " + fpPorta + AEnvio.TextoRecebidos()));
+}
+
+void TVornDeviceClass::ErroConfirmacao(const TVornDeviceEnvio& AEnvio) {
+    ErroEscrita(AEnvio);
+    // ErroEscrita raises; an override that forgot to must not let the job pass as sent.
+    DoException(
+        std::runtime_error("Tempo esgotado enviando dados para " + fpPorta + AEnvio.TextoRecebidos()));
+}
+
+std::string TVornDeviceClass::TextoEnvio() const {
+    return fpEnvio ? fpEnvio->TextoRecebidos() : std::string();
 }

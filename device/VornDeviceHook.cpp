@@ -19,10 +19,13 @@ void TVornDeviceHook::Desconectar(bool IgnorarErros) {
     if (fHookDesativar) fHookDesativar(fpPorta);
 }
 
-void TVornDeviceHook::EnviaString(const std::string& AString) {
-    if (!fHookEnviaString) return;
-    GravaLog("  TVornDeviceHook.EnviaString");
-    fHookEnviaString(AString);
+void TVornDeviceHook::LogEnvio() {
+    if (fHookEnviaString) GravaLog("  TVornDeviceHook.EnviaString");
+}
+
+size_t TVornDeviceHook::Escrever(std::string_view ABytes, int) {
+    if (fHookEnviaString) fHookEnviaString(std::string(ABytes));
+    return ABytes.size();
 }
 
 std::string TVornDeviceHook::LeString(int ATimeOutMilissegundos, int NumBytes,

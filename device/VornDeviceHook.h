@@ -24,7 +24,9 @@ public:
     void Conectar(const std::string& APorta, int ATimeOutMilissegundos) override;
     // HookDesativar receives the port text of the last Conectar.
     void Desconectar(bool IgnorarErros = false) override;
-    void EnviaString(const std::string& AString) override;
+    // Each part of a job is one call of HookEnviaString (none without a hook).
+    size_t Escrever(std::string_view ABytes, int AEsperaMs) override;
+    void LogEnvio() override;
     // Calls HookLeString until what came ends with Terminador (which is cut off), or until NumBytes
     // bytes came (at least one when there is no terminator), or until the time-out has passed; returns
     // what came.

@@ -2,16 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
-#include <exception>
 #include <fcntl.h>
 #include <filesystem>
-#include <mutex>
 #include <poll.h>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 #include "device/VornDevice.h"
@@ -28,68 +23,7 @@ public:
     using std::system_error::system_error;
 };
 
-// A write given up because the threaded send stopped waiting for it.
-class EEnvioInterrompido : public std::runtime_error {
-public:
-    EEnvioInterrompido() : std::runtime_error("Envio interrompido") {}
-};
-
 } // namespace
-
-class TVornThreadEnviaLPT {
-public:
-    TVornThreadEnviaLPT(TVornDeviceLPT* AOwner, std::string ATexto)
-        : fpOwner(AOwner), fTexto(std::move(ATexto)) {
-        if (!AOwner) throw std::runtime_error("Uso Inválido da TVornThreadEnviaLPT");
-        fThread = std::thread([this] { Execute(); });
-    }
-    ~TVornThreadEnviaLPT() {
-        Parar();
-        if (fThread.joinable()) fThread.join();
-    }
-
-    int BytesSent() const { return fBytesSent.load(); }
-    // Waits up to ATempo for the end of the thread; true when it has ended.
-    bool EsperarFim(std::chrono::milliseconds ATempo) {
-        std::unique_lock lock(fMutex);
-        return fFimAviso.wait_for(lock, ATempo, [this] { return fTerminado; });
-    }
-    // Asks the thread to stop after the piece it is writing; a write waiting for the port gives up.
-    void Parar() {
-        fParar = true;
-        fpOwner->fParar = true;
-    }
-    void Aguardar() {
-        if (fThread.joinable()) fThread.join();
-    }
-    std::exception_ptr Erro() const { return fErro; }
-
-private:
-    void Execute() {
-        try {
-            for (size_t p = 0; p < fTexto.size() && !fParar; p += 256) {
-                fpOwner->EnviarStringNormal(fTexto.substr(p, 256));
-                fBytesSent += 256;
-            }
-        } catch (const EEnvioInterrompido&) {
-        } catch (...) {
-            fErro = std::current_exception();
-        }
-        std::lock_guard lock(fMutex);
-        fTerminado = true;
-        fFimAviso.notify_all();
-    }
-
-    TVornDeviceLPT* fpOwner;
-    std::string fTexto;
-    std::atomic<int> fBytesSent{0};
-    std::atomic<bool> fParar{false};
-    std::exception_ptr fErro;
-    std::mutex fMutex;
-    std::condition_variable fFimAviso;
-    bool fTerminado = false;
-    std::thread fThread;
-};
 
 TVornDeviceLPT::TVornDeviceLPT(TVornDevice* AOwner) : TVornDeviceClass(AOwner) {}
 
@@ -132,128 +66,58 @@ void TVornDeviceLPT::AbrirArquivo() {
         if (fUsarStream) throw EAberturaStream(erro, std::generic_category(), "Erro abrindo " + nome);
         throw std::system_error(erro, std::generic_category(), "Erro abrindo " + nome);
     }
+    fArquivo.Reset(fd);
     if (fUsarStream) ::lseek(fd, 0, SEEK_END);
-    fArquivo = fd;
     fNomeAberto = nome;
 }
 
-void TVornDeviceLPT::EnviarDados(const std::string& ABuffer) {
-    if (fArquivo < 0) {
-        if (fUsarStream) return;
-        throw std::system_error(EBADF, std::generic_category(),
-                                "Erro gravando em " + ObterNomeArquivo(fpPorta));
+void TVornDeviceLPT::FecharArquivo() {
+    fArquivo.Fechar();
+    fNomeAberto.clear();
+    fRestoPedaco = 0;
+}
+
+void TVornDeviceLPT::LogEnvio() {
+    GravaLog(std::string("  TVornDeviceLPT.EnviaString ") + (fUsarThread ? " - UsarThread" : ""));
+}
+
+void TVornDeviceLPT::IniciarTrabalho() {
+    if (!fUsarThread) AbrirArquivo();
+}
+
+size_t TVornDeviceLPT::Escrever(std::string_view ABytes, int AEsperaMs) {
+    size_t quer = ABytes.size();
+    if (fUsarThread) {
+        if (!fArquivo.Aberto()) {
+            AbrirArquivo();
+            fRestoPedaco = std::min<size_t>(256, ABytes.size());
+            GravaLog("  BytesToSend:" + std::to_string(fRestoPedaco));
+        }
+        quer = std::min(quer, fRestoPedaco);
     }
-    using Relogio = std::chrono::steady_clock;
-    // A port that takes no byte for the device's time-out (a printer switched off, a pipe nobody
-    // reads) fails the send: waiting on would freeze the caller for good.
-    const auto paciencia = std::chrono::milliseconds(std::max(Owner().TimeOutMilissegundos(), 1));
-    auto ultimoProgresso = Relogio::now();
-    const char* p = ABuffer.data();
-    size_t resta = ABuffer.size();
-    bool esperou = false;
-    while (resta > 0) {
-        const ssize_t n = ::write(fArquivo, p, resta);
+    for (;;) {
+        const ssize_t n = ::write(fArquivo.Get(), ABytes.data(), quer);
         if (n > 0) {
-            p += n;
-            resta -= static_cast<size_t>(n);
-            esperou = false;
-            ultimoProgresso = Relogio::now();
-            continue;
+            if (fUsarThread && (fRestoPedaco -= static_cast<size_t>(n)) == 0) FecharArquivo();
+            return static_cast<size_t>(n);
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // The port is busy: wait for it, a little at a time so that a stop request is seen.
-            if (fParar) throw EEnvioInterrompido();
-            if (Relogio::now() - ultimoProgresso >= paciencia)
-                throw std::system_error(ETIMEDOUT, std::generic_category(),
-                                        "Erro gravando em " + fNomeAberto);
-            if (esperou) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            pollfd pfd{fArquivo, POLLOUT, 0};
-            ::poll(&pfd, 1, 50);
-            esperou = true;
-            continue;
+            // The port is busy (a printer still printing, a pipe nobody reads yet): wait for it.
+            pollfd pfd{fArquivo.Get(), POLLOUT, 0};
+            ::poll(&pfd, 1, AEsperaMs);
+            return 0;
         }
-        throw std::system_error(n < 0 ? errno : EIO, std::generic_category(),
-                                "Erro gravando em " + fNomeAberto);
+        DoException(std::system_error(n < 0 ? errno : EIO, std::generic_category(),
+                                      "Erro gravando em " + fNomeAberto));
     }
 }
 
-void TVornDeviceLPT::FecharArquivo() {
-    if (fArquivo < 0) return;
-    ::close(fArquivo);
-    fArquivo = -1;
-    fNomeAberto.clear();
-}
-
-void TVornDeviceLPT::EnviarStringNormal(const std::string& AString) {
-    TVornDevice& dev = Owner();
-    const size_t tamanho =
-        dev.SendBytesCount() > 0 ? static_cast<size_t>(dev.SendBytesCount()) : AString.size();
-    AbrirArquivo();
-    try {
-        for (size_t p = 0; p < AString.size(); p += tamanho) {
-            GravaLog("  BytesToSend:" + std::to_string(tamanho));
-            EnviarDados(AString.substr(p, tamanho));
-            if (dev.SendBytesInterval() > 0) {
-                GravaLog("  Sleep(" + std::to_string(dev.SendBytesInterval()) + ")");
-                std::this_thread::sleep_for(std::chrono::milliseconds(dev.SendBytesInterval()));
-            }
-        }
-    } catch (...) {
-        FecharArquivo();
-        throw;
-    }
-    FecharArquivo();
-}
-
-void TVornDeviceLPT::EnviarStringThread(const std::string& AString) {
-    using Relogio = std::chrono::steady_clock;
-    fParar = false;
-    bool esgotado = false;
-    std::exception_ptr erro;
-    {
-        TVornThreadEnviaLPT envio(this, AString);
-        int ultimo = -1;
-        auto limite = Relogio::now() - std::chrono::milliseconds(1);
-        while (!envio.EsperarFim(std::chrono::milliseconds(0))) {
-            if (envio.BytesSent() != ultimo) {
-                ultimo = envio.BytesSent();
-                limite = Relogio::now() + std::chrono::milliseconds(GetTimeOutMilissegundos());
-            }
-            Owner().ProcessarMensagens();
-            if (Relogio::now() > limite) {
-                esgotado = true;
-                break;
-            }
-            envio.EsperarFim(std::chrono::milliseconds(200));
-        }
-        envio.Parar();
-        envio.Aguardar();
-        erro = envio.Erro();
-    }
-    fParar = false;
-    if (esgotado) DoException(std::runtime_error("Erro gravando em: " + fpPorta + " "));
-    if (erro) {
-        try {
-            std::rethrow_exception(erro);
-        } catch (const std::exception& e) {
-            GravaLog(VornExceptionClassName(e) + ": " + e.what());
-        }
-        std::rethrow_exception(erro);
-    }
-}
-
-void TVornDeviceLPT::EnviaString(const std::string& AString) {
-    GravaLog(std::string("  TVornDeviceLPT.EnviaString ") + (fUsarThread ? " - UsarThread" : ""));
-    try {
-        if (fUsarThread) {
-            EnviarStringThread(AString);
-        } else {
-            EnviarStringNormal(AString);
-        }
-    } catch (const std::system_error& e) {
-        DoException(e);
-    }
+void TVornDeviceLPT::ErroEscrita(const TVornDeviceEnvio&) {
+    // A port that takes no byte for the device's time-out (a printer switched off, a pipe nobody
+    // reads) fails the job: waiting on would freeze the caller for good.
+    if (fUsarThread) DoException(std::runtime_error("Erro gravando em: " + fpPorta + " "));
+    DoException(std::system_error(ETIMEDOUT, std::generic_category(), "Erro gravando em " + fNomeAberto));
 }
 
 void TVornDeviceLPT::Conectar(const std::string& APorta, int ATimeOutMilissegundos) {
@@ -269,8 +133,10 @@ void TVornDeviceLPT::Conectar(const std::string& APorta, int ATimeOutMilissegund
         GravaLog("  Truncate(" + nomeArq + ")");
         fs::resize_file(nomeArq, 0, ec);
     }
+    // The port must open now: a job should not be the first to find it missing.
     try {
-        EnviarStringNormal("");
+        AbrirArquivo();
+        FecharArquivo();
     } catch (const EAberturaStream& e) {
         DoException(std::runtime_error(IsTXTFilePort() ? std::string(e.what())
                                                        : "Porta " + APorta + " não acessível"));

@@ -3,23 +3,21 @@
 //
 // The port text names something opened like a file: "LPTn" is /dev/lp(n-1); "FILE:" + path, a path
 // ending in ".txt" or any path is that file or device node. A file port is emptied at activation and
-// appended to by every send; a device port is opened for writing at every send. Nothing is held open
-// between sends. Names under /dev/ are never created: a missing device fails to open.
+// appended to by every job; a device port is opened for writing for every job. Nothing is held open
+// between jobs. Names under /dev/ are never created: a missing device fails to open.
 //
-// Each send writes the job in pieces of the device's SendBytesCount bytes (all at once when 0) with a
-// pause of SendBytesInterval ms after each. With UsarThread the job goes out from a sending thread in
-// pieces of 256 bytes, each opened, written and closed on its own, while the caller watches the
-// progress; a stall fails the send. The thread never outlives the send.
+// A job opens the port once and closes it at its end; its bytes go out through the device's send
+// loop, in pieces of the device's SendBytesCount (all at once when 0) with a pause of
+// SendBytesInterval ms after each. With UsarThread the port is instead opened, written and closed
+// again for every 256 bytes of the job, so that another program may use it between pieces (the job
+// itself may run on a thread of its own: the print run's). A write that takes nothing for the
+// device's time-out fails the job.
 
-#include <atomic>
 #include <string>
+#include <string_view>
 
+#include "device/VornDescritor.h"
 #include "device/VornDeviceClass.h"
-
-class TVornDeviceLPT;
-
-// The sending thread of one threaded send. It starts at construction and is joined at destruction.
-class TVornThreadEnviaLPT;
 
 class TVornDeviceLPT : public TVornDeviceClass {
 public:
@@ -29,13 +27,20 @@ public:
 
     void Conectar(const std::string& APorta, int ATimeOutMilissegundos) override;
     void Desconectar(bool IgnorarErros = false) override;
-    void EnviaString(const std::string& AString) override;
+
+    // The send loop's side (TVornDeviceClass).
+    void IniciarTrabalho() override;
+    size_t Escrever(std::string_view ABytes, int AEsperaMs) override;
+    void EncerrarTrabalho() override { FecharArquivo(); }
+    bool EnviaEmPedacos() const override { return !fUsarThread; }
+    [[noreturn]] void ErroEscrita(const TVornDeviceEnvio& AEnvio) override;
+    void LogEnvio() override;
 
     // False: the port is written as a text channel; true: as a file stream (opened for reading and
     // writing when it is an existing file port).
     bool UsarStream() const { return fUsarStream; }
     void SetUsarStream(bool AValue) { fUsarStream = AValue; }
-    // True: sends go through the sending thread.
+    // True: the port is opened and closed again for every 256 bytes of a job.
     bool UsarThread() const { return fUsarThread; }
     void SetUsarThread(bool AValue) { fUsarThread = AValue; }
 
@@ -45,19 +50,15 @@ public:
     // Whether the owning device's port is a file port.
     bool IsTXTFilePort() const;
 
+    // Opens the port for writing (a file port is appended to, or created); raises std::system_error.
     void AbrirArquivo();
-    void EnviarDados(const std::string& ABuffer);
     void FecharArquivo();
-    void EnviarStringNormal(const std::string& AString);
-    void EnviarStringThread(const std::string& AString);
 
 private:
-    friend class TVornThreadEnviaLPT;
-
     bool fUsarStream = false;
     bool fUsarThread = false;
-    int fArquivo = -1;
+    TVornDescritor fArquivo;
     std::string fNomeAberto;
-    // Set by a threaded send that gave up: a write waiting for the port stops waiting.
-    std::atomic<bool> fParar{false};
+    // With UsarThread: bytes left of the 256-byte piece the open port is taking.
+    size_t fRestoPedaco = 0;
 };

@@ -133,23 +133,6 @@ TEstado Consultar(ipp_op_t operacao, const std::string& impressora, int trabalho
     return r;
 }
 
-// Cancels the started job unless it was handed over whole.
-class TTrabalho {
-public:
-    TTrabalho(std::string impressora, int id) : fImpressora(std::move(impressora)), fId(id) {}
-    ~TTrabalho() {
-        if (!fEntregue) cupsCancelJob2(CUPS_HTTP_DEFAULT, fImpressora.c_str(), fId, 0);
-    }
-    TTrabalho(const TTrabalho&) = delete;
-    TTrabalho& operator=(const TTrabalho&) = delete;
-    void Entregue() { fEntregue = true; }
-
-private:
-    std::string fImpressora;
-    int fId;
-    bool fEntregue = false;
-};
-
 } // namespace
 
 std::string TVornListaImpressoras::Compartilhamento(const std::string& AImpressora) {
@@ -217,43 +200,70 @@ std::string TVornDeviceRaw::GetNomeDocumento() {
     return Owner().NomeDocumento();
 }
 
-void TVornDeviceRaw::EnviaString(const std::string& AString) {
-    GravaLog("  TVornDeviceRaw.EnviaStringWindows");
-    const TEscolha escolha = EscolherImpressora();
-    const std::string& impressora = escolha.nomes[static_cast<size_t>(escolha.indice)];
-    const std::string documento = GetNomeDocumento();
+void TVornDeviceRaw::Recusado(const std::string& AMotivo) const {
+    DoException(std::runtime_error("Impressora [" + fImpressora + "] recusou o documento " + fDocumento +
+                                   ": " + AMotivo));
+}
 
-    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, impressora.c_str(), nullptr))
+void TVornDeviceRaw::IniciarTrabalho() {
+    EncerrarTrabalho();
+    fRetirado = false;
+    const TEscolha escolha = EscolherImpressora();
+    fImpressora = escolha.nomes[static_cast<size_t>(escolha.indice)];
+    fDocumento = GetNomeDocumento();
+
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, fImpressora.c_str(), nullptr))
         cupsFreeDests(1, dest);
     else
-        DoException(std::runtime_error("Impressora não encontrada [" + impressora + "]"));
+        DoException(std::runtime_error("Impressora não encontrada [" + fImpressora + "]"));
 
-    // The spooler's answer to every step is checked: a job it refused or did not take whole is not sent.
-    auto recusado = [&](const std::string& motivo) {
-        DoException(std::runtime_error("Impressora [" + impressora + "] recusou o documento " + documento +
-                                       ": " + motivo));
-    };
-    // A stopped queue still takes jobs and holds them until it is started again: the job would print
-    // then, after the operator had tried again. Refuse before any job exists.
-    const TEstado fila = Consultar(IPP_OP_GET_PRINTER_ATTRIBUTES, impressora, 0);
-    if (fila.lido && fila.estado == IPP_PSTATE_STOPPED) recusado("fila parada (" + fila.Motivo() + ")");
-    if (fila.lido && !fila.aceita) recusado("fila não aceita trabalhos (" + fila.Motivo() + ")");
-    const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, impressora.c_str(), documento.c_str(), 0, nullptr);
-    if (id <= 0) recusado(cupsLastErrorString());
-    TTrabalho trabalho(impressora, id);
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, impressora.c_str(), id, documento.c_str(), CUPS_FORMAT_RAW, 1) !=
-        HTTP_STATUS_CONTINUE)
-        recusado(cupsLastErrorString());
-    if (!AString.empty() &&
-        cupsWriteRequestData(CUPS_HTTP_DEFAULT, AString.data(), AString.size()) != HTTP_STATUS_CONTINUE) {
+    // The spooler's answer to every step is checked: a job it refused or did not take whole is not
+    // sent. A stopped queue still takes jobs and holds them until it is started again: the job would
+    // print then, after the operator had tried again. Refuse before any job exists.
+    const TEstado fila = Consultar(IPP_OP_GET_PRINTER_ATTRIBUTES, fImpressora, 0);
+    if (fila.lido && fila.estado == IPP_PSTATE_STOPPED) Recusado("fila parada (" + fila.Motivo() + ")");
+    if (fila.lido && !fila.aceita) Recusado("fila não aceita trabalhos (" + fila.Motivo() + ")");
+    const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, fImpressora.c_str(), fDocumento.c_str(), 0, nullptr);
+    if (id <= 0) Recusado(cupsLastErrorString());
+    fId = id;
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, fImpressora.c_str(), id, fDocumento.c_str(), CUPS_FORMAT_RAW,
+                          1) != HTTP_STATUS_CONTINUE) {
         const std::string motivo = cupsLastErrorString();
-        cupsFinishDocument(CUPS_HTTP_DEFAULT, impressora.c_str()); // ends the request; the job is cancelled
-        recusado(motivo);
+        InterromperTrabalho();
+        Recusado(motivo);
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, impressora.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
-        recusado(cupsLastErrorString());
-    AguardarEntrega(impressora, documento, id);
-    trabalho.Entregue();
+    fDocumentoAberto = true;
+}
+
+size_t TVornDeviceRaw::Escrever(std::string_view ABytes, int) {
+    // The spooler keeps the whole job before any of it goes to the printer: what it accepted is
+    // what the printer will get, unless the job is withdrawn.
+    if (!ABytes.empty() &&
+        cupsWriteRequestData(CUPS_HTTP_DEFAULT, ABytes.data(), ABytes.size()) != HTTP_STATUS_CONTINUE)
+        Recusado(cupsLastErrorString());
+    return ABytes.size();
+}
+
+void TVornDeviceRaw::ConcluirTrabalho() {
+    fDocumentoAberto = false;
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, fImpressora.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        Recusado(cupsLastErrorString());
+    AguardarEntrega(fImpressora, fDocumento, fId);
+}
+
+void TVornDeviceRaw::InterromperTrabalho() {
+    if (fId <= 0) return;
+    // Ends the request, then withdraws the job: none of it prints, then or later.
+    if (fDocumentoAberto) cupsFinishDocument(CUPS_HTTP_DEFAULT, fImpressora.c_str());
+    fDocumentoAberto = false;
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, fImpressora.c_str(), fId, 0);
+    fId = 0;
+    fRetirado = true;
+}
+
+void TVornDeviceRaw::EncerrarTrabalho() {
+    fId = 0;
+    fDocumentoAberto = false;
 }
 
 void TVornDeviceRaw::AguardarEntrega(const std::string& AImpressora, const std::string& ADocumento, int AId) {

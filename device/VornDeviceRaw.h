@@ -1,7 +1,7 @@
 #pragma once
 // Spooler raw transport: "RAW:" + printer name, "*" for the default printer, or the bare name of an
-// installed printer. Each EnviaString is one raw CUPS job, named by the device's NomeDocumento,
-// whose bytes reach the printer unchanged. Nothing is held open between sends; the port text is
+// installed printer. Each job is one raw CUPS job, named by the device's NomeDocumento, whose bytes
+// reach the printer unchanged. Nothing is held open between sends; the port text is
 // resolved again on every send, so a printer removed after activation fails the next send.
 //
 // The spooler's printer list is reached through TVornListaImpressoras, which the port text grammar
@@ -39,14 +39,21 @@ public:
 
     // Resolves the port text, so that a printer that is not installed fails at activation.
     void Conectar(const std::string& APorta, int ATimeOutMilissegundos) override;
-    // One raw job holding exactly AString. A printer that cannot be found fails with
-    // "Impressora não encontrada [%s]"; a stopped queue, a queue that does not accept jobs, and a job
-    // the spooler refuses or does not take whole are errors too. The send returns once the job has
-    // reached the printer, or is still going out to a printer the spooler is connected to when the
-    // device's time-out ends; a job stopped or aborted before that, or one whose printer the spooler
-    // still cannot reach, is an error naming the spooler's reason. A failed job is cancelled, so that
-    // it never prints later.
-    void EnviaString(const std::string& AString) override;
+    // The send loop's side (TVornDeviceClass): one raw job per job, named by the device's
+    // NomeDocumento, holding exactly its bytes, however many parts it comes in. A printer that cannot
+    // be found fails with "Impressora não encontrada [%s]"; a stopped queue, a queue that does not
+    // accept jobs, and a job the spooler refuses or does not take whole are errors too. The job ends
+    // once it has reached the printer, or is still going out to a printer the spooler is connected
+    // to when the device's time-out ends; a job stopped or aborted before that, or one whose
+    // delivery has not begun by then, is an error naming the spooler's reason. A failed job is
+    // cancelled, so that it never prints later (and counts as nothing taken).
+    void IniciarTrabalho() override;
+    size_t Escrever(std::string_view ABytes, int AEsperaMs) override;
+    uint64_t Recebidos(uint64_t AEscritos) override { return fRetirado ? 0 : AEscritos; }
+    void ConcluirTrabalho() override;
+    void InterromperTrabalho() override;
+    void EncerrarTrabalho() override;
+    void LogEnvio() override { GravaLog("  TVornDeviceRaw.EnviaStringWindows"); }
 
     // Replaces the printer list (the system's by default).
     void SetListaImpressoras(std::unique_ptr<TVornListaImpressoras> ALista);
@@ -72,5 +79,14 @@ private:
     // Follows job AId until it reached the printer or the time-out ended; fails as EnviaString says.
     void AguardarEntrega(const std::string& AImpressora, const std::string& ADocumento, int AId);
 
+    [[noreturn]] void Recusado(const std::string& AMotivo) const;
+
     std::unique_ptr<TVornListaImpressoras> fLista;
+    // The job being sent: its queue, document name and spooler id (0 when none); whether its
+    // document is still being written; whether it was withdrawn.
+    std::string fImpressora;
+    std::string fDocumento;
+    int fId = 0;
+    bool fDocumentoAberto = false;
+    bool fRetirado = false;
 };

@@ -23,11 +23,6 @@ using namespace vorn_device;
 using Relogio = std::chrono::steady_clock;
 
 namespace {
-// The line hung up while a send was writing to it.
-struct EDesligada {};
-} // namespace
-
-namespace {
 
 struct FaixaCOM {
     int primeira;
@@ -75,8 +70,7 @@ int Restante(Relogio::time_point deadline) {
 TVornDeviceSerial::TVornDeviceSerial(TVornDevice* AOwner) : TVornDeviceClass(AOwner) {}
 
 TVornDeviceSerial::~TVornDeviceSerial() {
-    // The owner is being destroyed: close without a log line.
-    if (fHandle >= 0) ::close(fHandle);
+    // The owner is being destroyed: the port closes without a log line.
 }
 
 void TVornDeviceSerial::Conectar(const std::string& APorta, int ATimeOutMilissegundos) {
@@ -92,7 +86,7 @@ void TVornDeviceSerial::Conectar(const std::string& APorta, int ATimeOutMilisseg
         erro = NaoExiste(e) ? "Porta " + APorta + " não encontrada"
                             : "Erro abrindo a porta " + APorta + ": " + std::strerror(e);
     } else {
-        fHandle = fd;
+        fPorta.Reset(fd);
         fCaminho = caminho;
         const int e = VerificarPorta(fd);
         if (e == ENOTTY || e == EINVAL)
@@ -121,9 +115,8 @@ void TVornDeviceSerial::Desconectar(bool IgnorarErros) {
 }
 
 void TVornDeviceSerial::Fechar() {
-    if (fHandle < 0) return;
-    ::close(fHandle); // also releases the lock
-    fHandle = -1;
+    if (!fPorta.Aberto()) return;
+    fPorta.Fechar(); // also releases the lock
     fBuffer.clear();
     Status(ssClose, fCaminho);
 }
@@ -133,7 +126,7 @@ void TVornDeviceSerial::Status(TVornSerialStatusReason AReason, const std::strin
 }
 
 void TVornDeviceSerial::ExigirAberta() const {
-    if (fHandle < 0) DoException(std::runtime_error("Porta serial não está aberta"));
+    if (!fPorta.Aberto()) DoException(std::runtime_error("Porta serial não está aberta"));
 }
 
 void TVornDeviceSerial::ErroPorta(int AErro) const {
@@ -146,7 +139,7 @@ void TVornDeviceSerial::ErroTempo() const {
 
 int TVornDeviceSerial::AplicarConfiguracao() {
     struct termios2 t {};
-    if (::ioctl(fHandle, TCGETS2, &t) != 0) return errno;
+    if (::ioctl(fPorta.Get(), TCGETS2, &t) != 0) return errno;
     // Raw mode: bytes pass unchanged in both directions.
     t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
     t.c_oflag &= ~OPOST;
@@ -177,7 +170,7 @@ int TVornDeviceSerial::AplicarConfiguracao() {
     if (fHardFlow) t.c_cflag |= CRTSCTS;
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
-    if (::ioctl(fHandle, TCSETS2, &t) != 0) return errno;
+    if (::ioctl(fPorta.Get(), TCSETS2, &t) != 0) return errno;
 
     // Lines that the handshake needs up. Pseudo-terminals and some adapters have no modem lines;
     // the line state is then unknown, which EmLinha reports.
@@ -189,129 +182,77 @@ int TVornDeviceSerial::AplicarConfiguracao() {
         GravaLog("  Serial.DTR");
         linha = TIOCM_DTR;
     }
-    if (linha != 0) (void)::ioctl(fHandle, TIOCMBIS, &linha);
+    if (linha != 0) (void)::ioctl(fPorta.Get(), TIOCMBIS, &linha);
     return 0;
 }
 
 void TVornDeviceSerial::ConfigurarSerial() {
-    if (fHandle < 0) return;
+    if (!fPorta.Aberto()) return;
     GravaLog("  ConfigurarSerial");
     if (const int e = AplicarConfiguracao(); e != 0) ErroPorta(e);
 }
 
-size_t TVornDeviceSerial::SendBuffer(std::string_view ABytes) {
-    pollfd p{fHandle, POLLOUT, 0};
-    const int pronto = ::poll(&p, 1, std::max(fDeadlockTimeout, 0));
+void TVornDeviceSerial::IniciarTrabalho() {
+    ExigirAberta();
+}
+
+size_t TVornDeviceSerial::Escrever(std::string_view ABytes, int AEsperaMs) {
+    ExigirAberta();
+    pollfd p{fPorta.Get(), POLLOUT, 0};
+    const int pronto = ::poll(&p, 1, std::max(AEsperaMs, 0));
     if (pronto < 0 && errno != EINTR) ErroPorta(errno);
     if (pronto <= 0) return 0;
-    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) throw EDesligada();
-    const ssize_t n = ::write(fHandle, ABytes.data(), ABytes.size());
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) Desligada();
+    const ssize_t n = ::write(fPorta.Get(), ABytes.data(), ABytes.size());
     if (n < 0) {
         if (errno == EAGAIN || errno == EINTR) return 0;
-        if (errno == EIO) throw EDesligada(); // the line hung up
+        if (errno == EIO) Desligada();
         ErroPorta(errno);
     }
     Status(ssWriteCount, std::to_string(n));
-    if (fMaxSendBandwidth > 0 && n > 0)
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(static_cast<int64_t>(n) * 1000 / fMaxSendBandwidth));
     return static_cast<size_t>(n);
 }
 
-void TVornDeviceSerial::EnviaString(const std::string& AString) {
-    GravaLog("  TVornDeviceSerial.EnviaString");
-    ExigirAberta();
-    TVornDevice& dev = Owner();
-    const size_t tamanho =
-        dev.SendBytesCount() > 0 ? static_cast<size_t>(dev.SendBytesCount()) : AString.size();
-    const int intervalo = dev.SendBytesInterval();
-    size_t pos = 0;
-    int falhas = 0;
-    try {
-        while (pos < AString.size() && falhas < 10) {
-            GravaLog("  BytesToSend:" + std::to_string(tamanho));
-            const size_t enviados = SendBuffer(std::string_view(AString).substr(pos, tamanho));
-            if (enviados > 0) {
-                falhas = 0;
-                pos += enviados;
-            } else {
-                ++falhas;
-                GravaLog("  FailCount:" + std::to_string(falhas));
-            }
-            if (intervalo > 0) {
-                GravaLog("  Sleep(" + std::to_string(intervalo) + ")");
-                std::this_thread::sleep_for(std::chrono::milliseconds(intervalo));
-            }
-        }
-    } catch (const EDesligada&) {
-        Desligada(pos, AString.size());
-    }
-    if (falhas >= 10) DoException(std::runtime_error("Erro ao enviar dados para a porta: " + fpPorta));
-    Escoar(pos, AString.size());
-}
-
-size_t TVornDeviceSerial::NaoTransmitidos() const {
+uint64_t TVornDeviceSerial::Recebidos(uint64_t AEscritos) {
     int n = 0;
-    if (fHandle < 0 || ::ioctl(fHandle, TIOCOUTQ, &n) != 0 || n < 0) return 0;
-    return static_cast<size_t>(n);
+    if (!fPorta.Aberto() || ::ioctl(fPorta.Get(), TIOCOUTQ, &n) != 0 || n < 0) n = 0;
+    return AEscritos - std::min<uint64_t>(static_cast<uint64_t>(n), AEscritos);
 }
 
-bool TVornDeviceSerial::LinhaDesligada(int ATempoMs) const {
-    pollfd p{fHandle, 0, 0};
+void TVornDeviceSerial::VerificarLinha(int AEsperaMs) {
+    if (!fPorta.Aberto()) return;
+    // No event asked for: only a hang-up ends the wait early.
+    pollfd p{fPorta.Get(), 0, 0};
     int r;
-    while ((r = ::poll(&p, 1, ATempoMs)) < 0 && errno == EINTR) {
+    while ((r = ::poll(&p, 1, std::max(AEsperaMs, 0))) < 0 && errno == EINTR) {
     }
-    return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+    if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) Desligada();
 }
 
-void TVornDeviceSerial::Desligada(size_t AEscritos, size_t ATotal) const {
-    const size_t recebidos = AEscritos - std::min(NaoTransmitidos(), AEscritos);
-    DoException(std::runtime_error("Porta " + fpPorta + " desligada durante o envio (a impressora recebeu " +
-                                   Milhares(recebidos) + " de " + Milhares(ATotal) + " bytes)"));
+int TVornDeviceSerial::Assentamento() const {
+    return std::min(std::max(fDeadlockTimeout, 0), kAssentamentoMs);
 }
 
-void TVornDeviceSerial::Escoar(size_t AEscritos, size_t ATotal) const {
-    // The job has left only when the line has transmitted it: the driver's output queue must empty,
-    // and keep shrinking meanwhile (a printer holding the line with its handshake stops it).
-    size_t anterior = NaoTransmitidos();
-    auto progresso = Relogio::now();
-    for (;;) {
-        if (LinhaDesligada(0)) Desligada(AEscritos, ATotal);
-        const size_t resta = NaoTransmitidos();
-        if (resta == 0) break;
-        if (resta < anterior) {
-            anterior = resta;
-            progresso = Relogio::now();
-        } else if (Relogio::now() - progresso >= std::chrono::milliseconds(std::max(fDeadlockTimeout, 0))) {
-            // What the printer did not take must not go out later, when the line moves again.
-            (void)::ioctl(fHandle, TCFLSH, TCOFLUSH);
-            DoException(std::runtime_error("Tempo esgotado enviando dados para a porta " + fpPorta +
-                                           " (a impressora recebeu " + Milhares(AEscritos - resta) + " de " +
-                                           Milhares(ATotal) + " bytes)"));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    // A line that goes away just as the last bytes leave (an adapter pulled out, the far end closed)
-    // reports its hang-up a moment later: that job did not reach the printer.
-    if (LinhaDesligada(std::min(std::max(fDeadlockTimeout, 0), kAssentamentoMs)))
-        Desligada(AEscritos, ATotal);
+void TVornDeviceSerial::InterromperTrabalho() {
+    // What the line has not transmitted must not go out later, when it moves again.
+    if (fPorta.Aberto()) (void)::ioctl(fPorta.Get(), TCFLSH, TCOFLUSH);
 }
 
-void TVornDeviceSerial::EnviaByte(uint8_t AByte) {
-    ExigirAberta();
-    const char c = static_cast<char>(AByte);
-    try {
-        for (int falhas = 0; falhas < 10; ++falhas)
-            if (SendBuffer(std::string_view(&c, 1)) == 1) return Escoar(1, 1);
-    } catch (const EDesligada&) {
-        Desligada(0, 1);
-    }
+void TVornDeviceSerial::ErroEscrita(const TVornDeviceEnvio&) {
     DoException(std::runtime_error("Erro ao enviar dados para a porta: " + fpPorta));
+}
+
+void TVornDeviceSerial::ErroConfirmacao(const TVornDeviceEnvio&) {
+    DoException(std::runtime_error("Tempo esgotado enviando dados para a porta " + fpPorta + TextoEnvio()));
+}
+
+void TVornDeviceSerial::Desligada() const {
+    DoException(std::runtime_error("Porta " + fpPorta + " desligada durante o envio" + TextoEnvio()));
 }
 
 bool TVornDeviceSerial::Receber(Relogio::time_point ADeadline) {
     for (;;) {
-        pollfd p{fHandle, POLLIN, 0};
+        pollfd p{fPorta.Get(), POLLIN, 0};
         const int pronto = ::poll(&p, 1, Restante(ADeadline));
         if (pronto < 0) {
             if (errno == EINTR) continue;
@@ -319,7 +260,7 @@ bool TVornDeviceSerial::Receber(Relogio::time_point ADeadline) {
         }
         if (pronto == 0) return false;
         char bloco[4096];
-        const ssize_t n = ::read(fHandle, bloco, sizeof bloco);
+        const ssize_t n = ::read(fPorta.Get(), bloco, sizeof bloco);
         if (n > 0) {
             fBuffer.append(bloco, static_cast<size_t>(n));
             Status(ssReadCount, std::to_string(n));
@@ -364,23 +305,23 @@ uint8_t TVornDeviceSerial::LeByte(int ATimeOutMilissegundos) {
 
 void TVornDeviceSerial::Limpar() {
     fBuffer.clear();
-    if (fHandle >= 0) (void)::ioctl(fHandle, TCFLSH, TCIOFLUSH);
+    if (fPorta.Aberto()) (void)::ioctl(fPorta.Get(), TCFLSH, TCIOFLUSH);
 }
 
 int TVornDeviceSerial::BytesParaLer() {
     int n = 0;
-    if (fHandle >= 0 && ::ioctl(fHandle, FIONREAD, &n) != 0) n = 0;
+    if (fPorta.Aberto() && ::ioctl(fPorta.Get(), FIONREAD, &n) != 0) n = 0;
     return static_cast<int>(fBuffer.size()) + n;
 }
 
 bool TVornDeviceSerial::EmLinha(int ATimeOutMilissegundos) {
-    if (fHandle < 0) return false;
+    if (!fPorta.Aberto()) return false;
     const int linha = fHandShake == hsRTS_CTS ? TIOCM_CTS : fHandShake == hsDTR_DSR ? TIOCM_DSR : 0;
     if (linha == 0) return true;
     const auto deadline = Relogio::now() + std::chrono::milliseconds(ATimeOutMilissegundos);
     for (;;) {
         int estado = 0;
-        if (::ioctl(fHandle, TIOCMGET, &estado) == 0 && (estado & linha)) return true;
+        if (::ioctl(fPorta.Get(), TIOCMGET, &estado) == 0 && (estado & linha)) return true;
         if (Relogio::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

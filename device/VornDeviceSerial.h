@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "device/VornDescritor.h"
 #include "device/VornDeviceClass.h"
 #include "device/VornDeviceTypes.h"
 #include "util/VornUtilBase.h"
@@ -52,12 +53,22 @@ public:
     // when the port cannot report its modem lines); true at once otherwise; false on a closed port.
     bool EmLinha(int ATimeOutMilissegundos) override;
     int BytesParaLer() override;
-    // Sends in pieces of the device's SendBytesCount, continuing partial writes; ten writes in a row
-    // that write nothing (each waits up to the time-out) fail the send. Returns once the line has
-    // transmitted the job; a line that stops transmitting for the time-out, or hangs up during the
-    // send or as it ends, fails it with how many bytes the printer took.
-    void EnviaString(const std::string& AString) override;
-    void EnviaByte(uint8_t AByte) override;
+    // The send loop's side (TVornDeviceClass): a job is taken once the line has transmitted it (the
+    // driver's output queue is empty). Ten periods of the time-out in a row in which the line takes
+    // nothing fail the job; so does a line that stops transmitting for the time-out, or hangs up
+    // during the job or just after it, and a failed job's untransmitted bytes are discarded.
+    void IniciarTrabalho() override;
+    size_t Escrever(std::string_view ABytes, int AEsperaMs) override;
+    uint64_t Recebidos(uint64_t AEscritos) override;
+    void VerificarLinha(int AEsperaMs) override;
+    int Assentamento() const override;
+    void InterromperTrabalho() override;
+    bool EnviaEmPedacos() const override { return true; }
+    int TempoSemProgresso() override { return fDeadlockTimeout; }
+    int TentativasSemProgresso() const override { return 10; }
+    [[noreturn]] void ErroEscrita(const TVornDeviceEnvio& AEnvio) override;
+    [[noreturn]] void ErroConfirmacao(const TVornDeviceEnvio& AEnvio) override;
+    void LogEnvio() override { GravaLog("  TVornDeviceSerial.EnviaString"); }
     // NumBytes > 0: that many bytes; else up to Terminador (consumed, not returned); else whatever
     // arrives first. A time-out fails and keeps what arrived for the next read.
     std::string LeString(int ATimeOutMilissegundos, int NumBytes, const std::string& Terminador) override;
@@ -66,7 +77,7 @@ public:
     void Limpar() override;
 
     // Whether the port is open.
-    bool Aberta() const { return fHandle >= 0; }
+    bool Aberta() const { return fPorta.Aberto(); }
 
     // The device path of a serial port text: "COMn" and "\\.\COMn" through the table above, in
     // APasta (empty for a number outside 1 to 64), any other text unchanged.
@@ -113,21 +124,11 @@ public:
     void SetPastaDispositivos(const std::string& AValue) { fPastaDispositivos = AValue; }
 
 private:
-    // One write of at most the whole of ABytes within the send time-out; the count written (0 when
-    // the line took nothing). A hang-up raises the internal EDesligada, which the send reports.
-    size_t SendBuffer(std::string_view ABytes);
-    // Bytes written to the port that the line has not transmitted yet.
-    size_t NaoTransmitidos() const;
-    // Whether the port reports a hang-up within ATempoMs.
-    bool LinhaDesligada(int ATempoMs) const;
-    // Waits until the line has transmitted the AEscritos bytes of a job of ATotal; fails when it
-    // makes no progress for the time-out or hangs up.
-    void Escoar(size_t AEscritos, size_t ATotal) const;
-    [[noreturn]] void Desligada(size_t AEscritos, size_t ATotal) const;
+    [[noreturn]] void Desligada() const;
     // Waits for input until ADeadline and appends it to fBuffer; false when nothing came in time.
     bool Receber(std::chrono::steady_clock::time_point ADeadline);
     void ExigirAberta() const;
-    // Applies the settings to fHandle; 0 or the system error number.
+    // Applies the settings to the open port; 0 or the system error number.
     int AplicarConfiguracao();
     void Fechar();
     void Status(TVornSerialStatusReason AReason, const std::string& AValue) const;
@@ -144,7 +145,7 @@ private:
     int fDeadlockTimeout = 3000;
     int fMaxSendBandwidth = 0;
     TVornHookSerialStatus fOnStatus;
-    int fHandle = -1;
+    TVornDescritor fPorta;
     std::string fCaminho;
     // Bytes read from the line and not yet returned.
     std::string fBuffer;

@@ -21,8 +21,6 @@
 namespace {
 
 using Relogio = std::chrono::steady_clock;
-using vorn_device::Milhares;
-
 // How long after the last acknowledgement a reset still counts against the job, in milliseconds.
 constexpr int kAssentamentoMs = 200;
 
@@ -47,9 +45,7 @@ int Esperar(int fd, short eventos, int tempoMs, short* revents = nullptr) {
 
 // ---- TVornSocketTCP ----------------------------------------------------------------------------
 
-TVornSocketTCP::~TVornSocketTCP() {
-    if (fSocket >= 0) ::close(fSocket);
-}
+TVornSocketTCP::~TVornSocketTCP() = default;
 
 void TVornSocketTCP::Falha(int AErro, const std::string& AMensagem) {
     fLastError = AErro;
@@ -59,9 +55,7 @@ void TVornSocketTCP::Falha(int AErro, const std::string& AMensagem) {
 
 void TVornSocketTCP::Connect(const std::string& host, const std::string& port) {
     CloseSocket();
-    fHost = host;
-    fPort = port;
-    fEscritos = fInicioEnvio = fTotalEnvio = 0;
+    fDestino = host + ":" + port;
     fLastError = 0;
     fLastErrorDesc.clear();
 
@@ -77,14 +71,14 @@ void TVornSocketTCP::Connect(const std::string& host, const std::string& port) {
 
     const auto limite = Relogio::now() + std::chrono::milliseconds(fConnectionTimeout);
     int erro = ECONNREFUSED;
-    for (addrinfo* a = lista; a && fSocket < 0; a = a->ai_next) {
+    for (addrinfo* a = lista; a && !fSocket.Aberto(); a = a->ai_next) {
         const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) {
             erro = errno;
             continue;
         }
         if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
-            fSocket = fd;
+            fSocket.Reset(fd);
             break;
         }
         erro = errno;
@@ -96,7 +90,7 @@ void TVornSocketTCP::Connect(const std::string& host, const std::string& port) {
                 socklen_t len = sizeof erro;
                 if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &erro, &len) != 0) erro = errno;
                 if (erro == 0) {
-                    fSocket = fd;
+                    fSocket.Reset(fd);
                     break;
                 }
             }
@@ -105,130 +99,69 @@ void TVornSocketTCP::Connect(const std::string& host, const std::string& port) {
         if (erro == ETIMEDOUT) break;
     }
     ::freeaddrinfo(lista);
-    if (fSocket >= 0) return;
+    if (fSocket.Aberto()) return;
     if (erro == ETIMEDOUT) return Falha(erro, "Tempo esgotado conectando a " + Destino());
     Falha(erro, "Não foi possível conectar a " + Destino() + ": " + std::strerror(erro));
 }
 
 void TVornSocketTCP::CloseSocket() {
     fBuffer.clear();
-    if (fSocket < 0) return;
-    const int fd = fSocket;
-    fSocket = -1;
-    if (::close(fd) != 0)
-        Falha(errno, "Erro fechando a conexão com " + Destino() + ": " + std::strerror(errno));
+    if (const int e = fSocket.Fechar(); e != 0)
+        Falha(e, "Erro fechando a conexão com " + Destino() + ": " + std::strerror(e));
 }
 
-void TVornSocketTCP::SendString(const std::string& AData) {
-    IniciarEnvio(AData.size());
-    Escrever(AData);
-    Confirmar();
-}
-
-void TVornSocketTCP::IniciarEnvio(uint64_t ATotal) {
-    fInicioEnvio = fEscritos;
-    fTotalEnvio = ATotal;
+long TVornSocketTCP::EscreverAlgo(std::string_view AData, int AEsperaMs) {
+    if (!fSocket.Aberto()) return -ENOTCONN;
+    for (bool esperou = false;;) {
+        const ssize_t n = ::send(fSocket.Get(), AData.data(), AData.size(), MSG_NOSIGNAL);
+        if (n > 0) return static_cast<long>(n);
+        const int e = n < 0 ? errno : EPIPE;
+        if (e == EINTR) continue;
+        if (e != EAGAIN && e != EWOULDBLOCK) return -e;
+        if (esperou) return 0;
+        Esperar(fSocket.Get(), POLLOUT, AEsperaMs);
+        esperou = true;
+    }
 }
 
 uint64_t TVornSocketTCP::Pendentes() const {
     int n = 0;
-    if (fSocket < 0 || ::ioctl(fSocket, SIOCOUTQ, &n) != 0 || n < 0) return 0;
+    if (!fSocket.Aberto() || ::ioctl(fSocket.Get(), SIOCOUTQ, &n) != 0 || n < 0) return 0;
     return static_cast<uint64_t>(n);
 }
 
-uint64_t TVornSocketTCP::Recebidos() const {
-    const uint64_t confirmados = fEscritos - std::min(Pendentes(), fEscritos);
-    return confirmados > fInicioEnvio ? confirmados - fInicioEnvio : 0;
-}
-
-std::string TVornSocketTCP::Progresso() const {
-    return " (a impressora recebeu " + Milhares(Recebidos()) + " de " + Milhares(fTotalEnvio) + " bytes)";
-}
-
-void TVornSocketTCP::FalhaEnvio(int AErro, const std::string& AMensagem) {
-    Falha(AErro, AMensagem + Progresso());
-}
-
-int TVornSocketTCP::ErroPendente() const {
+int TVornSocketTCP::ErroPendente(int AEsperaMs) const {
+    if (!fSocket.Aberto()) return 0;
     short revents = 0;
-    if (Esperar(fSocket, 0, 0, &revents) <= 0 || !(revents & (POLLERR | POLLHUP))) return 0;
+    // No event asked for: only an error or a hang-up ends the wait early.
+    if (Esperar(fSocket.Get(), 0, std::max(AEsperaMs, 0), &revents) <= 0 || !(revents & (POLLERR | POLLHUP)))
+        return 0;
     int e = 0;
     socklen_t len = sizeof e;
-    ::getsockopt(fSocket, SOL_SOCKET, SO_ERROR, &e, &len);
+    ::getsockopt(fSocket.Get(), SOL_SOCKET, SO_ERROR, &e, &len);
     return e ? e : ECONNRESET;
 }
 
-void TVornSocketTCP::Escrever(std::string_view AData) {
-    if (fSocket < 0) return Falha(ENOTCONN, "Conexão TCP não está aberta");
-    const auto inicio = Relogio::now();
-    size_t enviados = 0;
-    while (enviados < AData.size()) {
-        size_t pedaco = AData.size() - enviados;
-        if (fMaxSendBandwidth > 0) pedaco = std::min<size_t>(pedaco, std::max(1, fMaxSendBandwidth / 10));
-        const ssize_t n = ::send(fSocket, AData.data() + enviados, pedaco, MSG_NOSIGNAL);
-        if (n > 0) {
-            enviados += static_cast<size_t>(n);
-            fEscritos += static_cast<uint64_t>(n);
-            if (fMaxSendBandwidth > 0) {
-                const auto devido = inicio + std::chrono::microseconds(static_cast<long long>(enviados) *
-                                                                       1000000 / fMaxSendBandwidth);
-                std::this_thread::sleep_until(devido);
-            }
-            continue;
-        }
-        const int e = n < 0 ? errno : EPIPE;
-        if (e == EINTR) continue;
-        if (e != EAGAIN && e != EWOULDBLOCK)
-            return FalhaEnvio(e,
-                              "Conexão encerrada por " + Destino() + " durante o envio: " + std::strerror(e));
-        const int r = Esperar(fSocket, POLLOUT, fConnectionTimeout > 0 ? fConnectionTimeout : -1);
-        if (r == 0) return FalhaEnvio(ETIMEDOUT, "Tempo esgotado enviando dados para " + Destino());
-    }
-}
-
-void TVornSocketTCP::Confirmar() {
-    if (fSocket < 0) return Falha(ENOTCONN, "Conexão TCP não está aberta");
-    auto encerrada = [this](int e) {
-        FalhaEnvio(e, "Conexão encerrada por " + Destino() + " durante o envio: " + std::strerror(e));
-    };
-    // The queue of unacknowledged bytes must keep shrinking: a printer whose receive window stays
-    // shut (paused, out of paper) makes none, and the send gives up after the time-out.
-    uint64_t anterior = Pendentes();
-    auto progresso = Relogio::now();
-    for (;;) {
-        if (const int e = ErroPendente()) return encerrada(e);
-        const uint64_t pendentes = Pendentes();
-        if (pendentes == 0) break;
-        if (pendentes < anterior) {
-            anterior = pendentes;
-            progresso = Relogio::now();
-        } else if (fConnectionTimeout > 0 &&
-                   Relogio::now() - progresso >= std::chrono::milliseconds(fConnectionTimeout)) {
-            return FalhaEnvio(ETIMEDOUT, "Tempo esgotado enviando dados para " + Destino());
-        }
-        Esperar(fSocket, 0, 10); // wakes early on a reset
-    }
-    // A printer that drops the connection as the last bytes arrive (its program stopped reading,
-    // its kernel acknowledged them all the same) resets it a moment later: wait that moment.
-    const int assentamento =
-        fConnectionTimeout > 0 ? std::min(fConnectionTimeout, kAssentamentoMs) : kAssentamentoMs;
-    short revents = 0;
-    if (Esperar(fSocket, 0, assentamento, &revents) > 0 && (revents & (POLLERR | POLLHUP)))
-        encerrada(ErroPendente() ? ErroPendente() : ECONNRESET);
+void TVornSocketTCP::Abortar() {
+    fBuffer.clear();
+    if (!fSocket.Aberto()) return;
+    const linger l{1, 0};
+    ::setsockopt(fSocket.Get(), SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    fSocket.Fechar();
 }
 
 bool TVornSocketTCP::Receber(int ATempoMs) {
-    if (fSocket < 0) {
+    if (!fSocket.Aberto()) {
         Falha(ENOTCONN, "Conexão TCP não está aberta");
         return false;
     }
-    const int r = Esperar(fSocket, POLLIN, ATempoMs);
+    const int r = Esperar(fSocket.Get(), POLLIN, ATempoMs);
     if (r == 0) {
         Falha(ETIMEDOUT, "Tempo esgotado aguardando dados de " + Destino());
         return false;
     }
     char buf[4096];
-    const ssize_t n = ::recv(fSocket, buf, sizeof buf, 0);
+    const ssize_t n = ::recv(fSocket.Get(), buf, sizeof buf, 0);
     if (n > 0) {
         fBuffer.append(buf, static_cast<size_t>(n));
         return true;
@@ -274,15 +207,15 @@ uint8_t TVornSocketTCP::RecvByte(int Timeout) {
 
 void TVornSocketTCP::Purge() {
     fBuffer.clear();
-    if (fSocket < 0) return;
+    if (!fSocket.Aberto()) return;
     char buf[4096];
-    while (::recv(fSocket, buf, sizeof buf, MSG_DONTWAIT) > 0) {
+    while (::recv(fSocket.Get(), buf, sizeof buf, MSG_DONTWAIT) > 0) {
     }
 }
 
 int TVornSocketTCP::WaitingDataEx() {
     int pendentes = 0;
-    if (fSocket >= 0 && ::ioctl(fSocket, FIONREAD, &pendentes) != 0) pendentes = 0;
+    if (fSocket.Aberto() && ::ioctl(fSocket.Get(), FIONREAD, &pendentes) != 0) pendentes = 0;
     return static_cast<int>(fBuffer.size()) + pendentes;
 }
 
@@ -324,34 +257,46 @@ int TVornDeviceTCP::BytesParaLer() {
     return fSocket.WaitingDataEx();
 }
 
-void TVornDeviceTCP::EnviaString(const std::string& AString) {
-    GravaLog("  TVornDeviceTCP.EnviaString");
-    TVornDevice& dev = Owner();
-    const size_t tamanho =
-        dev.SendBytesCount() > 0 ? static_cast<size_t>(dev.SendBytesCount()) : AString.size();
-    try {
-        fSocket.IniciarEnvio(AString.size());
-        for (size_t p = 0; p < AString.size(); p += tamanho) {
-            GravaLog("  BytesToSend:" + std::to_string(tamanho));
-            fSocket.Escrever(std::string_view(AString).substr(p, tamanho));
-            if (dev.SendBytesInterval() > 0) {
-                GravaLog("  Sleep(" + std::to_string(dev.SendBytesInterval()) + ")");
-                std::this_thread::sleep_for(std::chrono::milliseconds(dev.SendBytesInterval()));
-            }
-        }
-        // The job counts as sent only once the printer's side has acknowledged every byte.
-        fSocket.Confirmar();
-    } catch (const std::runtime_error& e) {
-        DoException(e);
+void TVornDeviceTCP::IniciarTrabalho() {
+    if (!fSocket.Conectado()) DoException(std::runtime_error("Conexão TCP não está aberta"));
+}
+
+[[noreturn]] static void Encerrada(const TVornDeviceTCP& ATransporte, int AErro,
+                                   const std::string& AProgresso) {
+    ATransporte.DoException(std::runtime_error("Conexão encerrada por " + ATransporte.IP() + ":" +
+                                               ATransporte.PortaTCP() +
+                                               " durante o envio: " + std::strerror(AErro) + AProgresso));
+}
+
+size_t TVornDeviceTCP::Escrever(std::string_view ABytes, int AEsperaMs) {
+    const long n = fSocket.EscreverAlgo(ABytes, AEsperaMs);
+    if (n == -ENOTCONN) DoException(std::runtime_error("Conexão TCP não está aberta"));
+    if (n < 0) Encerrada(*this, static_cast<int>(-n), TextoEnvio());
+    return static_cast<size_t>(n);
+}
+
+uint64_t TVornDeviceTCP::Recebidos(uint64_t AEscritos) {
+    return AEscritos - std::min(fSocket.Pendentes(), AEscritos);
+}
+
+void TVornDeviceTCP::VerificarLinha(int AEsperaMs) {
+    if (const int e = fSocket.ErroPendente(AEsperaMs)) Encerrada(*this, e, TextoEnvio());
+}
+
+int TVornDeviceTCP::Assentamento() const {
+    const int limite = fSocket.ConnectionTimeout();
+    return limite > 0 ? std::min(limite, kAssentamentoMs) : kAssentamentoMs;
+}
+
+void TVornDeviceTCP::InterromperTrabalho() {
+    if (fSocket.Pendentes() > 0) {
+        GravaLog("  Abortar");
+        fSocket.Abortar();
     }
 }
 
-void TVornDeviceTCP::EnviaByte(uint8_t AByte) {
-    try {
-        fSocket.SendByte(AByte);
-    } catch (const std::runtime_error& e) {
-        DoException(e);
-    }
+void TVornDeviceTCP::ErroEscrita(const TVornDeviceEnvio&) {
+    DoException(std::runtime_error("Tempo esgotado enviando dados para " + fSocket.Destino() + TextoEnvio()));
 }
 
 std::string TVornDeviceTCP::LeString(int ATimeOutMilissegundos, int NumBytes, const std::string& Terminador) {

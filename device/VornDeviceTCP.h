@@ -1,11 +1,13 @@
 #pragma once
 // TCP transport (kind dtTCP): "TCP:" + host + ":" + port, port 9100 when left out. The job bytes are
-// streamed over a TCP client connection that stays open from activation to deactivation.
+// streamed over a TCP client connection that stays open from activation to deactivation (or until a
+// job fails).
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "device/VornDescritor.h"
 #include "device/VornDeviceClass.h"
 
 // A blocking TCP client with time-outs. Failures raise std::runtime_error with a message naming the
@@ -20,30 +22,20 @@ public:
     // Resolves host (a name or an address) and connects within ConnectionTimeout.
     void Connect(const std::string& host, const std::string& port);
     void CloseSocket();
-    bool Conectado() const { return fSocket >= 0; }
+    bool Conectado() const { return fSocket.Aberto(); }
 
-    // Sends every byte and returns once the peer's TCP has acknowledged them all (IniciarEnvio,
-    // Escrever and Confirmar in one).
-    void SendString(const std::string& AData);
-    void SendByte(uint8_t AByte) { SendString(std::string(1, static_cast<char>(AByte))); }
-
-    // A job sent in parts: IniciarEnvio with the job's size, Escrever for each part, Confirmar at the
-    // end. Their errors name the peer and how many bytes of the job the printer took.
-    void IniciarEnvio(uint64_t ATotal);
-    // Hands every byte to the connection; fails when the peer closed or reset it, or when it takes
-    // nothing for ConnectionTimeout ms. Honours MaxSendBandwidth.
-    void Escrever(std::string_view AData);
-    // Returns once the peer's TCP has acknowledged every byte written. Fails when the unacknowledged
-    // queue makes no progress for ConnectionTimeout ms, or when the peer resets the connection before
-    // that or within a short moment after it (a printer that drops the connection as the last bytes
-    // arrive has not printed them).
-    //
-    // The acknowledgement is the peer's kernel's, not the printer program's: a printer that stopped
-    // reading still has whatever fits in its receive buffer acknowledged. That is as far as TCP can
-    // tell; the printer's own status is another matter.
-    void Confirmar();
-    // Bytes of the current job the peer's TCP has acknowledged.
-    uint64_t Recebidos() const;
+    // One write of a prefix of AData, waiting at most AEsperaMs for room: the count written (0: no
+    // room in that time), or minus the error number when the connection is broken.
+    long EscreverAlgo(std::string_view AData, int AEsperaMs);
+    // Bytes written and not yet acknowledged by the peer's TCP.
+    uint64_t Pendentes() const;
+    // Waits up to AEsperaMs for the connection to be reset (returning at once when it is): the
+    // error it left, 0 when none.
+    int ErroPendente(int AEsperaMs) const;
+    // Closes the connection at once, discarding what was written and not acknowledged (the peer is
+    // reset), so that none of it reaches the printer later.
+    void Abortar();
+    const std::string& Destino() const { return fDestino; }
 
     // Reads within Timeout ms: exactly Length bytes; up to Terminator (consumed, not returned); or
     // whatever arrives first. A time-out or a closed connection fails; bytes already received stay
@@ -72,23 +64,9 @@ private:
     void Falha(int AErro, const std::string& AMensagem);
     // Reads what is waiting, after waiting up to ATempoMs for something to arrive; false on time-out.
     bool Receber(int ATempoMs);
-    std::string Destino() const { return fHost + ":" + fPort; }
-    // Bytes written and not yet acknowledged by the peer.
-    uint64_t Pendentes() const;
-    // " (a impressora recebeu X de Y bytes)": the end of every error of a send.
-    std::string Progresso() const;
-    void FalhaEnvio(int AErro, const std::string& AMensagem);
-    // The error a reset left on the socket, 0 when there is none.
-    int ErroPendente() const;
-
-    int fSocket = -1;
-    std::string fHost;
-    std::string fPort;
+    TVornDescritor fSocket;
+    std::string fDestino; // host:port
     std::string fBuffer;
-    // Bytes handed to the connection since it was opened; the job's first byte among them, and its size.
-    uint64_t fEscritos = 0;
-    uint64_t fInicioEnvio = 0;
-    uint64_t fTotalEnvio = 0;
     int fConnectionTimeout = 0;
     int fMaxSendBandwidth = 0;
     bool fRaiseExcept = true;
@@ -108,11 +86,29 @@ public:
     void Conectar(const std::string& APorta, int ATimeOutMilissegundos) override;
     void Desconectar(bool IgnorarErros = false) override;
     int BytesParaLer() override;
-    void EnviaString(const std::string& AString) override;
-    void EnviaByte(uint8_t AByte) override;
     std::string LeString(int ATimeOutMilissegundos, int NumBytes, const std::string& Terminador) override;
     uint8_t LeByte(int ATimeOutMilissegundos) override;
     void Limpar() override;
+
+    // The send loop's side (TVornDeviceClass): a job is taken once the peer's TCP has acknowledged
+    // every byte, and the connection was not reset within a moment after that (a printer that drops
+    // the connection as the last bytes arrive has not printed them). The acknowledgement is the
+    // peer's kernel's, not the printer program's: a printer that stopped reading still has whatever
+    // fits in its receive buffer acknowledged. That is as far as TCP can tell.
+    void IniciarTrabalho() override;
+    size_t Escrever(std::string_view ABytes, int AEsperaMs) override;
+    uint64_t Recebidos(uint64_t AEscritos) override;
+    void VerificarLinha(int AEsperaMs) override;
+    int Assentamento() const override;
+    // A failed job resets the connection: what the printer has not acknowledged never reaches it.
+    // The next job fails until the device is activated again.
+    void InterromperTrabalho() override;
+    bool EnviaEmPedacos() const override { return true; }
+    // The system would queue megabytes for a slow printer, and a cancel cannot call them back.
+    uint64_t JanelaSemConfirmacao() override { return 64 * 1024; }
+    int TempoSemProgresso() override { return fSocket.ConnectionTimeout(); }
+    [[noreturn]] void ErroEscrita(const TVornDeviceEnvio& AEnvio) override;
+    void LogEnvio() override { GravaLog("  TVornDeviceTCP.EnviaString"); }
 
     TVornSocketTCP& Socket() { return fSocket; }
     // Host and TCP port of the last activation.

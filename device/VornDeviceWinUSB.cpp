@@ -1,10 +1,9 @@
 #include "device/VornDeviceWinUSB.h"
 
-#include <chrono>
 #include <stdexcept>
-#include <thread>
 
 #include "device/VornDevice.h"
+#include "device/VornDeviceEnvio.h"
 #include "device/VornDeviceText.h"
 
 using namespace vorn_device;
@@ -30,25 +29,23 @@ void TVornDeviceWinUSB::Desconectar(bool IgnorarErros) {
     }
 }
 
-void TVornDeviceWinUSB::EnviaString(const std::string& AString) {
-    GravaLog("  TVornDeviceWinUSB.EnviaString");
-    const TVornDevice& dev = Owner();
-    const size_t tamanho =
-        dev.SendBytesCount() > 0 ? static_cast<size_t>(dev.SendBytesCount()) : AString.size();
+void TVornDeviceWinUSB::IniciarTrabalho() {
+    if (!fAPI.Active()) DoException(std::runtime_error("Dispositivo USB não está aberto"));
+}
+
+size_t TVornDeviceWinUSB::Escrever(std::string_view ABytes, int AEsperaMs) {
     try {
-        size_t p = 0;
-        do {
-            GravaLog("  BytesToSend:" + std::to_string(tamanho));
-            fAPI.SendData(AString.substr(p, tamanho), 0);
-            if (dev.SendBytesInterval() > 0) {
-                GravaLog("  Sleep(" + std::to_string(dev.SendBytesInterval()) + ")");
-                std::this_thread::sleep_for(std::chrono::milliseconds(dev.SendBytesInterval()));
-            }
-            p += tamanho;
-        } while (p < AString.size());
+        return static_cast<size_t>(
+            fAPI.EscreverAlgo(ABytes, AEsperaMs, fpEnvio ? fpEnvio->Pedaco() : ABytes.size()));
     } catch (const std::runtime_error& e) {
         DoException(e);
     }
+}
+
+void TVornDeviceWinUSB::ErroEscrita(const TVornDeviceEnvio& AEnvio) {
+    fAPI.DescartarSaida(); // the rest of the job must not reach the printer later
+    DoException(
+        std::runtime_error("Erro TimeOut, ao enviar " + std::to_string(AEnvio.Pedaco()) + " bytes para USB"));
 }
 
 std::string TVornDeviceWinUSB::LeString(int ATimeOutMilissegundos, int NumBytes,

@@ -1,7 +1,7 @@
 #pragma once
 // USB printer transport: "USB:" + device name (a prefix, without regard to case; "USB:" alone is the
 // first device found), or a node path. The devices are the USB printers and serial adapters that
-// TVornUSBWinDeviceAPI finds; each piece of a job is one write bounded by the time-out.
+// TVornUSBWinDeviceAPI finds; the pieces of a job are written with the time-out as the longest wait.
 //
 // Detection (DetectarTipoEProtocoloDispositivoUSB) identifies the device behind a USB or serial port
 // text: its kind and printer language from the identification list. A serial adapter named by a
@@ -23,7 +23,17 @@ public:
     void SetTimeOutMilissegundos(int AValue) override { fAPI.SetTimeOut(AValue); }
     void Conectar(const std::string& APorta, int ATimeOutMilissegundos) override;
     void Desconectar(bool IgnorarErros = false) override;
-    void EnviaString(const std::string& AString) override;
+
+    // The send loop's side (TVornDeviceClass). A piece that takes nothing for the time-out fails the
+    // job; a failed job's unsent bytes are discarded.
+    void IniciarTrabalho() override;
+    size_t Escrever(std::string_view ABytes, int AEsperaMs) override;
+    void InterromperTrabalho() override { fAPI.DescartarSaida(); }
+    bool EnviaEmPedacos() const override { return true; }
+    int TempoSemProgresso() override { return fAPI.TimeOut(); }
+    [[noreturn]] void ErroEscrita(const TVornDeviceEnvio& AEnvio) override;
+    void LogEnvio() override { GravaLog("  TVornDeviceWinUSB.EnviaString"); }
+
     std::string LeString(int ATimeOutMilissegundos, int NumBytes, const std::string& Terminador) override;
     void Limpar() override;
 

@@ -350,9 +350,7 @@ int TVornUSBWinDeviceAPI::FindUSBKnownDevices(TVornUSBWinDeviceList* ADeviceList
 
 // ---- Open, close ------------------------------------------------------------------------------
 
-TVornUSBWinDeviceAPI::~TVornUSBWinDeviceAPI() {
-    if (fHandle >= 0) ::close(fHandle);
-}
+TVornUSBWinDeviceAPI::~TVornUSBWinDeviceAPI() = default;
 
 void TVornUSBWinDeviceAPI::SetDeviceIndex(int AValue) {
     if (AValue == fDeviceIndex) return;
@@ -391,42 +389,40 @@ void TVornUSBWinDeviceAPI::Connect(const std::string& AInterfaceName) {
         ::cfmakeraw(&t);
         ::tcsetattr(fd, TCSANOW, &t);
     }
-    fHandle = fd;
+    fHandle.Reset(fd);
     fBuffer.Clear();
     fInterfaceName = AInterfaceName;
 }
 
 void TVornUSBWinDeviceAPI::Close() {
-    if (fHandle < 0) return;
-    const int fd = fHandle;
-    fHandle = -1;
+    if (!fHandle.Aberto()) return;
     const std::string nome = fInterfaceName;
     fInterfaceName.clear();
-    if (::close(fd) != 0 && errno != EINTR)
-        throw std::runtime_error("Erro " + GetLastErrorAsHexaStr(errno) + " ao fechar a Porta USB " + nome);
+    if (const int e = fHandle.Fechar(); e != 0)
+        throw std::runtime_error("Erro " + GetLastErrorAsHexaStr(e) + " ao fechar a Porta USB " + nome);
 }
 
 void TVornUSBWinDeviceAPI::CheckOpen() const {
-    if (fHandle < 0) throw std::runtime_error("Dispositivo USB não está aberto");
+    if (!fHandle.Aberto()) throw std::runtime_error("Dispositivo USB não está aberto");
 }
 
 void TVornUSBWinDeviceAPI::PurgeRX() {
-    if (::isatty(fHandle)) {
-        ::tcflush(fHandle, TCIFLUSH);
+    if (::isatty(fHandle.Get())) {
+        ::tcflush(fHandle.Get(), TCIFLUSH);
         return;
     }
     char lixo[1024];
-    while (::read(fHandle, lixo, sizeof lixo) > 0) {
+    while (::read(fHandle.Get(), lixo, sizeof lixo) > 0) {
     }
 }
 
 void TVornUSBWinDeviceAPI::PurgeTX() {
-    if (::isatty(fHandle)) ::tcflush(fHandle, TCOFLUSH);
+    if (::isatty(fHandle.Get())) ::tcflush(fHandle.Get(), TCOFLUSH);
 }
 
 void TVornUSBWinDeviceAPI::Purge() {
     DoLog("Purge");
-    if (fHandle < 0) return;
+    if (!fHandle.Aberto()) return;
     DoLog("  RX");
     PurgeRX();
     fBuffer.Clear();
@@ -436,13 +432,33 @@ void TVornUSBWinDeviceAPI::Purge() {
 
 // ---- Write, read ------------------------------------------------------------------------------
 
+int TVornUSBWinDeviceAPI::EscreverAlgo(std::string_view AData, int AEsperaMs, size_t APedaco) {
+    CheckOpen();
+    for (bool esperou = false;;) {
+        const ssize_t n = ::write(fHandle.Get(), AData.data(), AData.size());
+        if (n > 0) return static_cast<int>(n);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN)
+            throw std::runtime_error("Erro " + GetLastErrorAsHexaStr(errno) + ", ao enviar " +
+                                     std::to_string(APedaco) + " bytes para USB");
+        if (esperou) return 0;
+        pollfd p{fHandle.Get(), POLLOUT, 0};
+        ::poll(&p, 1, std::max(AEsperaMs, 0));
+        esperou = true;
+    }
+}
+
+void TVornUSBWinDeviceAPI::DescartarSaida() {
+    if (fHandle.Aberto()) PurgeTX();
+}
+
 int TVornUSBWinDeviceAPI::SendData(const std::string& AData, int ATimeout) {
     CheckOpen();
     const auto deadline = Relogio::now() + std::chrono::milliseconds(Prazo(ATimeout));
     const std::string total = std::to_string(AData.size());
     size_t enviados = 0;
     while (enviados < AData.size()) {
-        const ssize_t n = ::write(fHandle, AData.data() + enviados, AData.size() - enviados);
+        const ssize_t n = ::write(fHandle.Get(), AData.data() + enviados, AData.size() - enviados);
         if (n > 0) {
             enviados += static_cast<size_t>(n);
             continue;
@@ -451,7 +467,7 @@ int TVornUSBWinDeviceAPI::SendData(const std::string& AData, int ATimeout) {
         if (n < 0 && errno != EAGAIN)
             throw std::runtime_error("Erro " + GetLastErrorAsHexaStr(errno) + ", ao enviar " + total +
                                      " bytes para USB");
-        pollfd p{fHandle, POLLOUT, 0};
+        pollfd p{fHandle.Get(), POLLOUT, 0};
         const int r = ::poll(&p, 1, Restante(deadline));
         if (r < 0 && errno == EINTR) continue;
         if (r == 0) {
@@ -475,11 +491,11 @@ std::string TVornUSBWinDeviceAPI::LerPacote(int ATimeOut) {
     std::string r;
     for (;;) {
         char buf[1024];
-        const ssize_t n = ::read(fHandle, buf, sizeof buf);
+        const ssize_t n = ::read(fHandle.Get(), buf, sizeof buf);
         const int erro = n < 0 ? errno : 0;
         DoLog("  ReadFile: Err: " + std::to_string(erro));
         if (n < 0 && erro == EAGAIN) {
-            pollfd p{fHandle, POLLIN, 0};
+            pollfd p{fHandle.Get(), POLLIN, 0};
             if (::poll(&p, 1, Restante(deadline)) == 0) {
                 DoLog("  ReadFile: TimeOut");
                 break;

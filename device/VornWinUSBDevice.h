@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "device/VornBufferLeitura.h"
+#include "device/VornDescritor.h"
 #include "device/VornDeviceTypes.h"
 
 inline constexpr const char* VORN_USB_CLASS_PRINTER = "usbmisc";
@@ -186,13 +187,18 @@ public:
     void Purge();
     // Writes all of AData within the time-out (0 = TimeOut); the number of bytes written.
     int SendData(const std::string& AData, int ATimeout = 0);
+    // One write of a prefix of AData, waiting at most AEsperaMs for room: the count written, 0 when
+    // there was none. An error names APedaco, the size of the piece being sent.
+    int EscreverAlgo(std::string_view AData, int AEsperaMs, size_t APedaco);
+    // Discards what was written and not yet sent (a serial adapter's queue).
+    void DescartarSaida();
     // Reads bounded by the time-out (0 = TimeOut); a time-out returns what arrived. What a count or
     // terminator read received beyond its answer stays in a buffer; a packet read returns that first.
     std::string ReceivePacket(int ATimeOut = 0);
     std::string ReceiveNumBytes(int BytesToRead, int ATimeout = 0);
     std::string ReceiveTerminated(const std::string& ATerminator, int ATimeOut = 0);
 
-    bool Active() const { return fHandle >= 0; }
+    bool Active() const { return fHandle.Aberto(); }
     const std::string& InterfaceName() const { return fInterfaceName; }
     TVornUSBWinDeviceList& DeviceList() { return fDeviceList; }
     // The selected device, -1 for none; an index beyond the list fails.
@@ -219,7 +225,7 @@ private:
     void PurgeTX();
 
     TVornUSBWinDeviceList fDeviceList;
-    int fHandle = -1;
+    TVornDescritor fHandle;
     std::string fInterfaceName;
     int fDeviceIndex = -1;
     int fTimeOut = 1000;

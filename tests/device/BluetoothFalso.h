@@ -42,7 +42,7 @@ public:
         int sv[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
             throw std::runtime_error("socketpair");
-        fHandle = sv[0];
+        fHandle.Reset(sv[0]);
         ++e_.conectados;
         if (e_.quebrar > 0) {
             --e_.quebrar;

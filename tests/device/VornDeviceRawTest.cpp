@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -224,6 +225,48 @@ TEST_F(RawCups, AJobTheSpoolerWouldNotPrintNowIsAnErrorAndNeverPrintsLater) {
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
 
     // Nothing of either job reached a printer, then or later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ReadFile(etiquetadora_), "");
+}
+
+TEST_F(RawCups, AJobInPartsIsOneSpoolerJobAndACancelledOneNeverPrintsWhatWasNotSent) {
+    auto trabalhos = [](const char* fila, int quais) {
+        cups_job_t* jobs = nullptr;
+        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, fila, 0, quais);
+        cupsFreeJobs(n, jobs);
+        return n;
+    };
+    const struct {
+        const char* nome;
+        int cancelarAntesDaParte; // the cancel comes before this part (3: never)
+        std::string recebido;
+    } casos[] = {
+        {"whole", 3, "ETQ1\r\nETQ2\r\nETQ3\r\n"},
+        {"cancelled after the first part: the job is closed with it", 1, "ETQ1\r\n"},
+        {"cancelled before anything went out: the job is withdrawn", 0, ""},
+    };
+    const std::string partes[] = {"ETQ1\r\n", "ETQ2\r\n", "ETQ3\r\n"};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        WriteFile(etiquetadora_, "");
+        const int antes = trabalhos("Etiquetadora", CUPS_WHICHJOBS_ALL);
+        TVornDevice dev;
+        dev.SetPorta("RAW:Etiquetadora");
+        dev.Ativar();
+        std::atomic<bool> cancelar{false};
+        dev.IniciarEnvio({}, &cancelar);
+        for (int p = 0; p < 3; ++p) {
+            if (p == c.cancelarAntesDaParte) cancelar = true;
+            const std::string& parte = partes[p];
+            const size_t fim[] = {parte.size()};
+            if (!dev.EnviarParte(parte, fim)) break;
+        }
+        dev.ConcluirEnvio();
+        EXPECT_EQ(trabalhos("Etiquetadora", CUPS_WHICHJOBS_ALL), antes + 1); // one job for the run
+        EXPECT_EQ(trabalhos("Etiquetadora", CUPS_WHICHJOBS_ACTIVE), 0);      // none left to print later
+        EXPECT_EQ(EsperarArquivo(etiquetadora_, c.recebido.size(), 2000), c.recebido);
+        EXPECT_EQ(dev.AndamentoEnvio().MarcasRecebidas, c.recebido.size() / 6);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(ReadFile(etiquetadora_), "");
 }

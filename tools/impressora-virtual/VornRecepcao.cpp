@@ -110,13 +110,20 @@ bool TerminaEmEtiqueta(std::string_view AJob) {
     }
     case lgEpl2:
     case lgPplb: {
-        // N clears the image buffer for a new label; P prints it.
+        // A label is what is drawn into the image buffer until P prints it; N alone (clearing the
+        // buffer, as jobs end with) draws nothing.
         if (!TerminaEmLinha(AJob)) return false;
         bool aberta = false;
         CadaLinha(AJob, 0, [&](std::string_view l) {
-            if (l == "N") aberta = true;
-            if (l.size() >= 2 && l[0] == 'P' && std::isdigit(static_cast<unsigned char>(l[1])))
+            const auto comando = [&](std::string_view c) {
+                return l.size() > c.size() && l.substr(0, c.size()) == c &&
+                       std::isdigit(static_cast<unsigned char>(l[c.size()]));
+            };
+            if (comando("P"))
                 aberta = false;
+            else
+                for (const char* c : {"A", "B", "b", "X", "LO", "LE", "LS", "LW", "GW", "GG"})
+                    aberta = aberta || comando(c);
         });
         return !aberta;
     }

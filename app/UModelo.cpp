@@ -1,8 +1,8 @@
 #include "app/UModelo.h"
 
 #include "app/VornApplication.h"
-#include "impressao/VornFormato.h"
 #include "app/VornKeyPreview.h"
+#include "impressao/VornFormato.h"
 #include "ui_UModelo.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,11 @@
 
 #include "impressao/VornFormato.h"
 
+#include <QApplication>
+#include <QBrush>
 #include <QFont>
+#include <QStringList>
+#include <QStyle>
 
 #include <stdexcept>
 
@@ -46,6 +50,20 @@ void TVornListaModelo::SetBarras(int Indice, const QString& Barras) {
     emit dataChanged(index(Indice, colBarras), index(Indice, colBarras));
 }
 
+void TVornListaModelo::SetAvisos(TAvisos Avisos) {
+    fAvisos = std::move(Avisos);
+    AvisosMudaram();
+}
+
+std::vector<TVornAvisoEtiqueta> TVornListaModelo::Avisos(int Indice) const {
+    if (!fAvisos || !Valido(Indice)) return {};
+    return fAvisos(fRegistros[static_cast<size_t>(Indice)]);
+}
+
+void TVornListaModelo::AvisosMudaram() {
+    if (Count() > 0) emit dataChanged(index(0, 0), index(Count() - 1, columnCount() - 1));
+}
+
 int TVornListaModelo::rowCount(const QModelIndex& Pai) const {
     return Pai.isValid() ? 0 : Count();
 }
@@ -61,6 +79,21 @@ QVariant TVornListaModelo::data(const QModelIndex& Indice, int Papel) const {
         const bool Numero =
             Indice.column() == colCodProd || Indice.column() == colPreco || Indice.column() == colQtImpressao;
         return QVariant::fromValue(Qt::AlignVCenter | (Numero ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    if (Papel == Qt::DecorationRole && Indice.column() == colCodProd) {
+        if (Avisos(Indice.row()).empty()) return {};
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    }
+    if (Papel == Qt::ForegroundRole && Indice.column() == colBarras) {
+        for (const TVornAvisoEtiqueta& a : Avisos(Indice.row()))
+            if (a.Tipo != avForaDaEtiqueta) return QBrush(Qt::red);
+        return {};
+    }
+    if (Papel == Qt::ToolTipRole) {
+        QStringList Linhas;
+        for (const TVornAvisoEtiqueta& a : Avisos(Indice.row()))
+            Linhas << QString::fromStdString(a.Mensagem);
+        return Linhas.isEmpty() ? QVariant() : QVariant(Linhas.join(QLatin1Char('\n')));
     }
     if (Papel != Qt::DisplayRole) return {};
     switch (Indice.column()) {

@@ -15,8 +15,8 @@ class QWidget;
 
 // Warning icon, OK.
 void MensagemAviso(const QString& Texto, QWidget* Pai = nullptr);
-// Question icon, Yes and No; true for Yes.
-bool MensagemPergunta(const QString& Texto, QWidget* Pai = nullptr);
+// Question icon, Yes and No; true for Yes. Yes is the default button unless SimPadrao is false.
+bool MensagemPergunta(const QString& Texto, QWidget* Pai = nullptr, bool SimPadrao = true);
 // Information icon, OK.
 void MensagemInformacao(const QString& Texto, QWidget* Pai = nullptr);
 // The default error report's box: error icon, OK.

@@ -123,6 +123,15 @@ TfrmImpEtiquetas::TfrmImpEtiquetas(TArquivos Arquivos, QWidget* Parent)
     connect(ui->btnImprimir, &QAbstractButton::clicked, this, Protegido([this] { btnImprimirClick(); }));
     connect(ui->btnSalvar, &QAbstractButton::clicked, this, Protegido([this] { GravarINI(); }));
 
+    // The rows' warning marks follow the settings they depend on.
+    fLista->SetAvisos([this](const TVornRegistroEtiqueta& r) { return AvisosDaEtiqueta(r); });
+    const auto Reavaliar = [this] { fLista->AvisosMudaram(); };
+    connect(ui->cbModelo, &QComboBox::currentIndexChanged, this, Reavaliar);
+    connect(ui->cbDPI, &QComboBox::currentIndexChanged, this, Reavaliar);
+    connect(ui->eMargemEsquerda, &QLineEdit::textChanged, this, Reavaliar);
+    connect(ui->eLarguraEtiqueta, &QDoubleSpinBox::valueChanged, this, Reavaliar);
+    connect(ui->eAlturaEtiqueta, &QDoubleSpinBox::valueChanged, this, Reavaliar);
+
     // The window sees every key first: Esc anywhere is "     Sair [ESC]".
     TVornKeyPreview* Teclas = TVornKeyPreview::Of(this);
     Teclas->SetOnKeyDown(
@@ -441,6 +450,16 @@ int LerInteiro(const QSettings& Ini, const QString& Chave, int Padrao) {
     return InteiroOu(LerTexto(Ini, Chave, QString()), Padrao);
 }
 
+// A label dimension in millimetres ('.' or ',' before the decimals); Padrao when the text is no
+// number within the field's range.
+double LerMedida(const QSettings& Ini, const QString& Chave, const QDoubleSpinBox* Campo, double Padrao) {
+    QString Texto = LerTexto(Ini, Chave, QString());
+    Texto.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool Ok = false;
+    const double v = Texto.trimmed().toDouble(&Ok);
+    return Ok && v >= Campo->minimum() && v <= Campo->maximum() ? v : Padrao;
+}
+
 } // namespace
 
 void TfrmImpEtiquetas::LerINI() {
@@ -449,6 +468,11 @@ void TfrmImpEtiquetas::LerINI() {
     ui->cbModelo->setCurrentIndex(LerInteiro(Ini, QStringLiteral("Modelo"), 1));
     SelecionarPorta(LerInteiro(Ini, QStringLiteral("Porta"), 0));
     ui->eAvanco->setText(LerTexto(Ini, QStringLiteral("Avanco"), QStringLiteral("600")));
+    const TVornTamanhoEtiqueta Padrao;
+    ui->eLarguraEtiqueta->setValue(
+        LerMedida(Ini, QStringLiteral("LarguraEtiqueta"), ui->eLarguraEtiqueta, Padrao.LarguraMm));
+    ui->eAlturaEtiqueta->setValue(
+        LerMedida(Ini, QStringLiteral("AlturaEtiqueta"), ui->eAlturaEtiqueta, Padrao.AlturaMm));
 }
 
 void TfrmImpEtiquetas::GravarINI() {
@@ -458,6 +482,8 @@ void TfrmImpEtiquetas::GravarINI() {
     Ini.setValue(kSecao + QStringLiteral("Modelo"), ui->cbModelo->currentIndex());
     Ini.setValue(kSecao + QStringLiteral("Porta"), IndicePorta());
     Ini.setValue(kSecao + QStringLiteral("Avanco"), ui->eAvanco->text());
+    Ini.setValue(kSecao + QStringLiteral("LarguraEtiqueta"), ui->eLarguraEtiqueta->value());
+    Ini.setValue(kSecao + QStringLiteral("AlturaEtiqueta"), ui->eAlturaEtiqueta->value());
     Ini.sync();
     if (Ini.status() != QSettings::NoError)
         throw std::runtime_error(
@@ -493,4 +519,18 @@ void TfrmImpEtiquetas::AtivarVornETQ() {
     // The component may have normalised the port, or found another model behind a USB port.
     ui->cbPorta->setEditText(QString::fromStdString(ETQ.Porta()));
     ui->cbModelo->setCurrentIndex(ETQ.Modelo());
+}
+
+TVornTamanhoEtiqueta TfrmImpEtiquetas::TamanhoEtiqueta() const {
+    return {ui->eLarguraEtiqueta->value(), ui->eAlturaEtiqueta->value()};
+}
+
+TVornImpressoraGondola TfrmImpEtiquetas::ImpressoraConfigurada() const {
+    return {IndiceComoEnum<TVornETQModelo>(ui->cbModelo), IndiceComoEnum<TVornETQDPI>(ui->cbDPI),
+            InteiroOu(ui->eMargemEsquerda->text(), 0)};
+}
+
+std::vector<TVornAvisoEtiqueta>
+TfrmImpEtiquetas::AvisosDaEtiqueta(const TVornRegistroEtiqueta& Registro) const {
+    return AvisosGondola(Registro, ImpressoraConfigurada(), TamanhoEtiqueta());
 }

@@ -10,6 +10,7 @@
 
 #include "app/VornListaModelo.h"
 #include "engine/VornETQ.h"
+#include "impressao/VornAvisosGondola.h"
 #include "impressao/VornRegistroEtiqueta.h"
 #include "store/VornBancoDados.h"
 
@@ -80,16 +81,23 @@ public:
 
     // ---- Printer settings and the print run. ----
 
-    // Reads the settings file into the settings tab / writes the tab's four stored settings.
+    // Reads the settings file into the settings tab / writes the tab's stored settings.
     void LerINI();
     void GravarINI();
+    // The label size of the settings tab, for the preview and the warnings; never sent to the printer.
+    TVornTamanhoEtiqueta TamanhoEtiqueta() const;
+    // The printer as the settings tab describes it (model, resolution, left margin), and the warnings
+    // of a row's label on it.
+    TVornImpressoraGondola ImpressoraConfigurada() const;
+    std::vector<TVornAvisoEtiqueta> AvisosDaEtiqueta(const TVornRegistroEtiqueta& Registro) const;
     // Hands every setting of the settings tab to the component and activates it; then shows the
     // component's port and model in the tab.
     void AtivarVornETQ();
     TVornETQ& VornETQ() { return *fVornETQ; }
     // The integer in "Avanço Etq:", 0 when the text is not an integer.
     int Avanco() const;
-    // The print run of the "       Imprimir" button.
+    // The print run of the "       Imprimir" button. With labels whose bar code is not valid in the
+    // list it first asks whether to print them as they are ("Não" is the default).
     void btnImprimirClick();
 
 protected:

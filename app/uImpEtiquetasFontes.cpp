@@ -3,11 +3,11 @@
 
 #include "app/uImpEtiquetas.h"
 
-#include "impressao/VornTexto.h"
 #include "app/uEdicaoQtde.h"
 #include "app/uProcProd.h"
 #include "app/uProcuraNota.h"
 #include "app/uSolicitacao.h"
+#include "impressao/VornTexto.h"
 
 // Each window is created when it opens, shown modally with the main window as owner, and destroyed
 // as soon as it closes.

@@ -2,8 +2,8 @@
 
 #include "app/VornApplication.h"
 #include "app/VornConsulta.h"
-#include "impressao/VornFormato.h"
 #include "app/uImpEtiquetas.h"
+#include "impressao/VornFormato.h"
 #include "ui_uProcProd.h"
 
 #include <QHeaderView>

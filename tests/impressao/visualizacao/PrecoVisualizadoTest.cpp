@@ -3,6 +3,7 @@
 // own; the box is 56 mm wide from 37 mm (left margin 5 mm) with a 1 mm border, dots 296 to 743 at
 // 203 dpi, so the price's ink must lie within dots 304 to 735.
 
+#include "impressao/VornAvisosGondola.h"
 #include "preview/VornVisualizador.h"
 #include "tests/impressao/ImpressoraArquivo.h"
 
@@ -22,8 +23,8 @@ constexpr int kInicioCaixa = 304, kFimCaixa = 736; // inside the border, the end
 TVornEtiquetaVisualizada Visualizar(const std::string& Job) {
     TVornParametrosVisualizacao p;
     p.DPI = 203;
-    p.LarguraMm = 100;
-    p.AlturaMm = 35;
+    p.LarguraMm = TVornTamanhoEtiqueta().LarguraMm;
+    p.AlturaMm = TVornTamanhoEtiqueta().AlturaMm;
     return TVornVisualizador(Job, p).Renderizar(0);
 }
 
@@ -68,6 +69,7 @@ std::string SoOElemento(const std::string& Job, const std::string& Trecho) {
 
 } // namespace
 
+// On a label of the default size nothing is outside the label either.
 TEST(PrecoVisualizado, ALongPriceInsideItsBoxInOurPictureInEveryLanguage) {
     for (const TVornETQModelo Modelo : {etqZPLII, etqEscLabel, etqPpla, etqEpl2, etqPplb})
         for (const double Preco : {999.99, 1234.56, 1234567.89}) {
@@ -81,7 +83,8 @@ TEST(PrecoVisualizado, ALongPriceInsideItsBoxInOurPictureInEveryLanguage) {
             ASSERT_NE(Preco_, e.Elementos.end());
             EXPECT_GE(Preco_->Caixa.left(), kInicioCaixa);
             EXPECT_LE(Preco_->Caixa.right(), kFimCaixa - 1);
-            EXPECT_FALSE(Preco_->Fora);
+            for (const TVornElemento& x : e.Elementos)
+                EXPECT_FALSE(x.Fora) << x.Comando << " " << x.Dados;
         }
 }
 

@@ -157,6 +157,7 @@ void TVornETQ::SetAtivo(bool v) {
 void TVornETQ::ZerarEstadoEtiqueta() {
     fsEtqInicializada = false;
     fsEtqFinalizada = false;
+    fsEtqRetirada = false;
     fsCopias = 1;
     fsAvancoEtq = 0;
 }
@@ -179,6 +180,7 @@ void TVornETQ::IniciarEtiqueta() {
 
     fsEtqInicializada = true;
     fsEtqFinalizada = false;
+    fsEtqRetirada = false;
     fsCopias = 1;
     fsAvancoEtq = 0;
 }
@@ -203,14 +205,17 @@ void TVornETQ::Imprimir(int32_t Copias, int32_t AvancoEtq) {
         ZerarEstadoEtiqueta();
     });
 
-    if (!fsEtqInicializada && !fsEtqFinalizada) IniciarEtiqueta();
-    if (!fsEtqFinalizada) {
-        FinalizarEtiqueta(Copias, AvancoEtq);
-    } else {
-        if (Copias > 1) fsCopias = Copias;
-        if (AvancoEtq > 0) fsAvancoEtq = AvancoEtq;
+    // After the pieces of a run were taken with the last label closed, nothing is owed.
+    if (!(fsEtqRetirada && !fsEtqInicializada && !fsEtqFinalizada)) {
+        if (!fsEtqInicializada && !fsEtqFinalizada) IniciarEtiqueta();
+        if (!fsEtqFinalizada) {
+            FinalizarEtiqueta(Copias, AvancoEtq);
+        } else {
+            if (Copias > 1) fsCopias = Copias;
+            if (AvancoEtq > 0) fsAvancoEtq = AvancoEtq;
+        }
+        Adicionar(fsETQ->ComandosFinalizarEtiqueta(fsCopias, fsAvancoEtq));
     }
-    Adicionar(fsETQ->ComandosFinalizarEtiqueta(fsCopias, fsAvancoEtq));
     if (LimparMemoria()) Adicionar(fsETQ->ComandoLimparMemoria());
 
     std::string job = fsListaCmd->Text();
@@ -219,6 +224,18 @@ void TVornETQ::Imprimir(int32_t Copias, int32_t AvancoEtq) {
     job = fsETQ->TratarComandoAntesDeEnviar(job);
     GravarLog(job, true);
     fsDevice->EnviaString(job);
+}
+
+std::string TVornETQ::RetirarEtiquetasFinalizadas() {
+    if (!fsEtqFinalizada) throw std::runtime_error(VornStr("Nenhuma etiqueta finalizada para retirar"));
+    Adicionar(fsETQ->ComandosFinalizarEtiqueta(fsCopias, fsAvancoEtq));
+    fsEtqFinalizada = false;
+    fsEtqRetirada = true;
+    fsCopias = 1;
+    fsAvancoEtq = 0;
+    std::string pedaco = fsListaCmd->Text();
+    fsListaCmd->Clear();
+    return fsETQ->TratarComandoAntesDeEnviar(pedaco);
 }
 
 // ---- Drawing operations -----------------------------------------------------------------------

@@ -12,6 +12,8 @@
 //   idle      (neither flag)          the next opening text goes to the head of the list
 //   open      (EtqInicializada)       a label is being drawn
 //   finished  (EtqFinalizada)         a label was finished; its closing text is still owed
+//   taken     (neither flag)          RetirarEtiquetasFinalizadas took the labels so far, the last
+//                                     one closed: the job goes on with the next label
 //
 // Text parameters are UTF-8; command texts are byte strings in the printer's code page. Used from
 // one thread at a time.
@@ -120,6 +122,15 @@ public:
     // Closes the job and sends it in one write. The command list and the label state are reset
     // whatever happens once activation succeeded.
     void Imprimir(int32_t Copias = 1, int32_t AvancoEtq = 0);
+    // A long run sent in pieces that end at label boundaries: while a label is finished, adds its
+    // owed closing text now and returns every byte composed so far with the line end after it, as
+    // the single job would hold them at that place (line ends as the printer takes them). The
+    // command list is left empty and the next IniciarEtiqueta opens a label of the same job (no
+    // closing text owed, nothing put at the head); Imprimir at the end sends the rest (with no label
+    // after the last piece, only the memory-clear text), so the pieces and that rest are, byte for
+    // byte, the job one Imprimir would have sent. Fails with "Nenhuma etiqueta finalizada para
+    // retirar" when no label is finished.
+    std::string RetirarEtiquetasFinalizadas();
 
     // ---- Drawing operations: each appends the writer's command to the list. Coordinates and sizes
     //      are in Unidade; MargemEsquerda is added to Horizontal. ----
@@ -206,6 +217,7 @@ private:
     int32_t fsMargemEsquerda = 0;
     bool fsEtqFinalizada = false;
     bool fsEtqInicializada = false;
+    bool fsEtqRetirada = false;
     int32_t fsCopias = 1;
     int32_t fsAvancoEtq = 0;
     TVornGravarLog fsOnGravarLog;

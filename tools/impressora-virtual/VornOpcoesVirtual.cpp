@@ -15,7 +15,8 @@ const char* const kUsoImpressoraVirtual =
     "  --parar-de-ler-apos N  para de ler após N bytes, como uma impressora pausada\n"
     "  --fechar-apos N        fecha a conexão (ou desliga a linha serial) após N bytes\n"
     "  --baud N               lê no ritmo de uma linha serial de N baud\n"
-    "  --recusar              recusa as conexões (a porta serial fica ocupada)\n";
+    "  --recusar              recusa as conexões (a porta serial fica ocupada)\n"
+    "As opções do Qt (-geometry LxA+X+Y, -display, -platform) valem para a janela.\n";
 
 namespace {
 
@@ -106,6 +107,9 @@ TVornLinhaDeComando LerLinhaDeComando(const std::vector<std::string>& AArgs) {
             c.Recepcao.Baud = static_cast<int>(n);
         } else if (a == "--recusar") {
             c.Recepcao.Recusar = true;
+        } else if (a == "-geometry" || a == "-qwindowgeometry" || a == "-display" || a == "-platform") {
+            // Qt's own options (where the window opens, which display): the application takes them.
+            if (!valor()) return erro("falta o valor de " + a);
         } else if (a == "--ajuda" || a == "-h" || a == "--help") {
             r.Ajuda = true;
         } else {

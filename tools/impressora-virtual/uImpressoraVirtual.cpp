@@ -216,7 +216,8 @@ TfrmImpressoraVirtual::TfrmImpressoraVirtual(QWidget* AParent) : QMainWindow(APa
     area->setWidgetResizable(true);
     auto* lista = new QWidget;
     fLista = new QVBoxLayout(lista);
-    lblVazio = new QLabel(QStringLiteral("Nenhum trabalho recebido ainda."));
+    lblVazio = new QLabel(
+        QStringLiteral("Nenhum trabalho recebido ainda: use a porta acima no programa que imprime."));
     lblVazio->setObjectName(QStringLiteral("lblVazio"));
     lblVazio->setAlignment(Qt::AlignCenter);
     lblVazio->setStyleSheet(QStringLiteral("color: gray"));

@@ -29,7 +29,9 @@ TEST(LinhaDeComando, CadaOpcaoChegaAoSeuLugar) {
     EXPECT_TRUE(c.Recepcao.Recusar);
 
     // The port alone keeps the loopback address: a printer for this machine only.
-    const TVornLinhaDeComando p = LerLinhaDeComando({"--tcp", "9101"});
+    // Qt takes its own options, such as where the window opens.
+    const TVornLinhaDeComando p = LerLinhaDeComando({"--tcp", "9101", "-geometry", "700x600+830+0"});
+    ASSERT_FALSE(p.Erro) << *p.Erro;
     EXPECT_EQ(p.Config.Recepcao.HostTCP, "127.0.0.1");
     EXPECT_EQ(p.Config.Recepcao.PortaTCP, 9101);
 }

@@ -167,6 +167,32 @@ ler_legenda_janela_principal() {
     parar_processos
 }
 
+# The installed virtual printer, headless on a free loopback port, takes a job and writes its label.
+receber_na_impressora_virtual() {
+    local log=/tmp/virtual.log porta= job=/tmp/job-virtual.zpl
+    como_operador /usr/bin/etiquetas-impressora-virtual --sem-janela --tcp 127.0.0.1:0 --saida /tmp/virtual \
+        >"$log" 2>&1 &
+    PIDS+=($!)
+    for _ in $(seq 1 100); do
+        porta=$(sed -n 's/^Porta: TCP:127\.0\.0\.1:\([0-9]*\)$/\1/p' "$log")
+        [ -n "$porta" ] && break
+        kill -0 "${PIDS[-1]}" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -n "$porta" ] || falha "etiquetas-impressora-virtual não abriu a porta TCP: $(cat "$log")"
+    printf '^XA^FO40,20^A0N,30,30^FDTESTE^FS^FO40,70^BY2^BEN,60,Y,N^FD7896000000019^FS^XZ' >"$job"
+    (exec 3<>"/dev/tcp/127.0.0.1/$porta" && cat "$job" >&3) || falha "não foi possível enviar à impressora virtual"
+    for _ in $(seq 1 100); do
+        grep -q '^Trabalho 1:' "$log" && [ -s /tmp/virtual/trabalho-0001/etiqueta-0001.png ] && break
+        sleep 0.1
+    done
+    grep -q '^Trabalho 1: 1 etiqueta' "$log" || falha "a impressora virtual não mostrou o trabalho: $(cat "$log")"
+    cmp -s "$job" /tmp/virtual/trabalho-0001/trabalho.prn || falha "a impressora virtual gravou outros bytes"
+    [ -s /tmp/virtual/trabalho-0001/etiqueta-0001.png ] || falha "a impressora virtual não gravou a etiqueta"
+    echo "etiquetas-impressora-virtual: $(grep '^Trabalho 1:' "$log")"
+    parar_processos
+}
+
 dentro_da_copia() {
     local pacote=$1
     shift
@@ -243,6 +269,10 @@ dentro_da_copia() {
         [ "$(head -c 8 /tmp/visualizar/etiqueta-0001.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
             falha "etiquetas-visualizar não gravou a etiqueta em PNG"
         echo "etiquetas-visualizar: $(head -n1 /tmp/visualizar.log)"
+    fi
+
+    if [[ " ${programas[*]} " == *" etiquetas-impressora-virtual "* ]]; then
+        receber_na_impressora_virtual
     fi
 
     # An upgrade (the same package again runs the upgrade path) keeps the store's files.

@@ -5,11 +5,11 @@
 #include "app/VornKeyPreview.h"
 #include "app/VornMensagens.h"
 #include "impressao/VornFormato.h"
+#include "impressao/VornProdutoEtiqueta.h"
 #include "impressao/VornTexto.h"
 #include "ui_uImpEtiquetas.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -18,7 +18,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSqlRecord>
-#include <QStandardPaths>
 #include <QValidator>
 
 #include <stdexcept>
@@ -67,18 +66,6 @@ QString Texto(const QSqlQuery& Query, const char* Campo) {
 }
 
 } // namespace
-
-QString ArquivoConfiguracao() {
-    const QFileInfo Programa(QCoreApplication::applicationFilePath());
-    const QString AoLado =
-        QDir(Programa.absolutePath()).filePath(Programa.completeBaseName() + QStringLiteral(".ini"));
-    const QFileInfo Arquivo(AoLado);
-    if (Arquivo.exists() ? Arquivo.isWritable() : QFileInfo(Programa.absolutePath()).isWritable())
-        return AoLado;
-    // An installed program's folder is not the user's to write: the settings go with the user.
-    const QString Pasta = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return QDir(Pasta).filePath(QStringLiteral("etiquetas/etiquetas.ini"));
-}
 
 TfrmImpEtiquetas::TfrmImpEtiquetas(QWidget* Parent) : TfrmImpEtiquetas(TArquivos{}, Parent) {}
 
@@ -315,14 +302,8 @@ void TfrmImpEtiquetas::InserirProduto() {
 
     // 4. The row. The price field carries thousands separators as it shows them ("1.000.000,00"); a
     // price the label cannot show (negative, an exponent, ten digits) is refused here, not at printing.
-    TVornRegistroEtiqueta r;
-    r.PRECO = StrToPreco(ui->edtPr->text());
-    r.QTIMPRESSAO = Quantidade;
-    r.REFERENCIA = Texto(qryProduto, "Referencia");
-    r.BARRAS = Texto(qryProduto, "ean13");
-    r.DESCRICAO = RetiraAcentuacao(Texto(qryProduto, "descricao")).left(40);
-    r.CODPROD = qryProduto.value("codprod").toInt();
-    SetLinhaAtual(fLista->Append(std::move(r)));
+    const double Preco = StrToPreco(ui->edtPr->text());
+    SetLinhaAtual(fLista->Append(RegistroEtiqueta(LerProduto(qryProduto), Preco, Quantidade)));
 
     // 5. Back to the code field for the next product.
     ui->edtCodProd->setFocus();
@@ -378,15 +359,6 @@ int TfrmImpEtiquetas::Avanco() const {
 
 namespace {
 
-// An integer setting typed in a field, Padrao when the text is not an integer.
-int InteiroOu(const QString& Texto, int Padrao) {
-    try {
-        return StrToInt(Texto);
-    } catch (const std::exception&) {
-        return Padrao;
-    }
-}
-
 // A list filled with the names of an enumeration's values, in value order: the index is the value.
 template <class TEnum> void PreencherComEnum(QComboBox* Lista, TEnum Ultimo, int Indice) {
     Lista->clear();
@@ -405,14 +377,8 @@ template <class TEnum> TEnum IndiceComoEnum(const QComboBox* Lista) {
 
 void TfrmImpEtiquetas::PreencherConfiguracoes() {
     // The ports the device layer finds: serial ports, USB printers, the spooler's printers.
-    TVornStringList Portas;
-    TVornDevice& Dispositivo = fVornETQ->Device();
-    Dispositivo.AcharPortasSeriais(Portas, 64);
-    Dispositivo.AcharPortasUSB(Portas);
-    Dispositivo.AcharPortasRAW(Portas);
     ui->cbPorta->clear();
-    for (const std::string& Porta : Portas)
-        ui->cbPorta->addItem(QString::fromStdString(Porta));
+    ui->cbPorta->addItems(PortasEncontradas(fVornETQ->Device()));
     SelecionarPorta(0);
 
     PreencherComEnum(ui->cbModelo, etqEscLabel, 1);
@@ -491,34 +457,21 @@ void TfrmImpEtiquetas::GravarINI() {
 }
 
 void TfrmImpEtiquetas::AtivarVornETQ() {
-    // No port (an empty list, a stored position the list no longer has) is no printer: the run stops
-    // here, before anything is composed. The component would take an empty port as "no device" and
-    // drop the job without a word.
-    if (ui->cbPorta->currentText().trimmed().isEmpty()) throw std::runtime_error("Porta não definida");
-    TVornETQ& ETQ = *fVornETQ;
-    ETQ.Desativar();
-    ETQ.SetDPI(IndiceComoEnum<TVornETQDPI>(ui->cbDPI));
-    ETQ.SetModelo(IndiceComoEnum<TVornETQModelo>(ui->cbModelo));
-    ETQ.SetPorta(ui->cbPorta->currentText().toStdString());
-    ETQ.SetLimparMemoria(ui->ckMemoria->isChecked());
-    ETQ.SetTemperatura(InteiroOu(ui->eTemperatura->text(), 10));
-    ETQ.SetVelocidade(InteiroOu(ui->eVelocidade->text(), -1));
-    ETQ.SetBackFeed(IndiceComoEnum<TVornETQBackFeed>(ui->cbBackFeed));
-    ETQ.SetUnidade(etqMilimetros);
-    ETQ.SetMargemEsquerda(InteiroOu(ui->eMargemEsquerda->text(), 0));
-    ETQ.SetOrigem(IndiceComoEnum<TVornETQOrigem>(ui->cbOrigem));
-    ETQ.SetPaginaDeCodigo(IndiceComoEnum<TVornETQPaginaCodigo>(ui->cbxPagCodigo));
-    ETQ.Ativar();
-    // A USB printer recognised as another model got a new writer, which carries over neither the
-    // code page nor back-feed and origin: the tab's values hold for it too.
-    if (ETQ.Modelo() != IndiceComoEnum<TVornETQModelo>(ui->cbModelo)) {
-        ETQ.SetBackFeed(IndiceComoEnum<TVornETQBackFeed>(ui->cbBackFeed));
-        ETQ.SetOrigem(IndiceComoEnum<TVornETQOrigem>(ui->cbOrigem));
-        ETQ.SetPaginaDeCodigo(IndiceComoEnum<TVornETQPaginaCodigo>(ui->cbxPagCodigo));
-    }
+    TVornConfigImpressao Config;
+    Config.Porta = ui->cbPorta->currentText().toStdString();
+    Config.Modelo = IndiceComoEnum<TVornETQModelo>(ui->cbModelo);
+    Config.DPI = IndiceComoEnum<TVornETQDPI>(ui->cbDPI);
+    Config.Temperatura = InteiroOu(ui->eTemperatura->text(), 10);
+    Config.MargemEsquerda = InteiroOu(ui->eMargemEsquerda->text(), 0);
+    Config.Velocidade = InteiroOu(ui->eVelocidade->text(), -1);
+    Config.BackFeed = IndiceComoEnum<TVornETQBackFeed>(ui->cbBackFeed);
+    Config.Origem = IndiceComoEnum<TVornETQOrigem>(ui->cbOrigem);
+    Config.LimparMemoria = ui->ckMemoria->isChecked();
+    Config.PaginaDeCodigo = IndiceComoEnum<TVornETQPaginaCodigo>(ui->cbxPagCodigo);
+    ::AtivarVornETQ(*fVornETQ, Config);
     // The component may have normalised the port, or found another model behind a USB port.
-    ui->cbPorta->setEditText(QString::fromStdString(ETQ.Porta()));
-    ui->cbModelo->setCurrentIndex(ETQ.Modelo());
+    ui->cbPorta->setEditText(QString::fromStdString(fVornETQ->Porta()));
+    ui->cbModelo->setCurrentIndex(fVornETQ->Modelo());
 }
 
 TVornTamanhoEtiqueta TfrmImpEtiquetas::TamanhoEtiqueta() const {

@@ -11,6 +11,7 @@
 #include "app/VornListaModelo.h"
 #include "engine/VornETQ.h"
 #include "impressao/VornAvisosGondola.h"
+#include "impressao/VornConfigImpressao.h"
 #include "impressao/VornRegistroEtiqueta.h"
 #include "store/VornBancoDados.h"
 
@@ -26,10 +27,6 @@ class TVornEnterTab;
 namespace Ui {
 class frmImpEtiquetas;
 }
-
-// The settings file: beside the program, named like it with ".ini", while the program's folder (or
-// that file) is writable; otherwise "etiquetas.ini" in the user's configuration folder.
-QString ArquivoConfiguracao();
 
 // The port text given on the program's command line as "--porta TEXT" or "--porta=TEXT" (the last one
 // counts); empty when there is none.

@@ -4,6 +4,7 @@
 #include "app/VornConsulta.h"
 #include "app/VornMensagens.h"
 #include "app/uImpEtiquetas.h"
+#include "impressao/VornProdutoEtiqueta.h"
 #include "ui_uSolicitacao.h"
 
 #include <QEvent>
@@ -45,8 +46,8 @@ void TfrmSolicitacao::Adicionar(const QString& CodProd) {
     fPrincipal->SetTipoProcura(0);
     fPrincipal->SetCodigo(CodProd);
     fPrincipal->LocalizaProduto();
-    // One label per product: the gondola label is the only layout.
-    fPrincipal->SetQuantidade(QStringLiteral("1"));
+    // One label per request, whatever quantity it asks for.
+    fPrincipal->SetQuantidade(QString::number(kEtiquetasPorSolicitacao));
     fPrincipal->InserirProduto();
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -126,6 +127,10 @@ const QString kEtiquetasSolicitadas =
                    "and cadprod.descricao <> ''\n"
                    "and etiquetas.quantidade > 0\n"
                    "order by 2");
+
+// One request of those read: another row equal to it, recorded since, is a request of its own.
+const QString kBaixarSolicitacao =
+    QStringLiteral("delete from etiquetas where codprod=? and quantidade=? limit 1");
 
 // The period's days as bare eight-digit numbers, year, month and day run together.
 qlonglong DiaComoNumero(const QDate& Dia) {
@@ -302,6 +307,16 @@ QString LerSenhaArquivoOpcoes(const QString& Arquivo, QString* Recusado) {
     return Senha;
 }
 
+TVornProduto LerProduto(const QSqlQuery& q) {
+    TVornProduto p;
+    p.CodProd = q.value(QStringLiteral("codprod")).toInt();
+    p.Descricao = q.value(QStringLiteral("descricao")).toString();
+    p.Ean13 = q.value(QStringLiteral("ean13")).toString();
+    p.Referencia = q.value(QStringLiteral("Referencia")).toString();
+    p.Punit = q.value(QStringLiteral("punit")).toDouble();
+    return p;
+}
+
 TVornConfigConexao LerConfigConexao(const QString& ArquivoIni) {
     TVornConfigConexao Config;
     QString ArquivoSenha = ArquivoSenhaPadrao();
@@ -354,22 +369,25 @@ TVornInicioConexao TVornBancoDados::IniciarConexao(const QString& ArquivoLocal,
     const QString Arquivo = QFileInfo::exists(ArquivoLocal) ? ArquivoLocal : ArquivoSistema;
     if (!QFileInfo::exists(Arquivo)) return icSemArquivo;
     const QString Servidor = LerServidor(Arquivo);
+    try {
+        ConectarServidor(Servidor);
+        return icConectado;
+    } catch (const std::runtime_error&) {
+    }
+    return icFalhou;
+}
 
+void TVornBancoDados::ConectarServidor(const QString& Servidor) {
     Desconectar();
     fConfig.Servidor = Servidor;
     fSenhaAtual = fConfig.Senha;
     try {
         Conectar();
-        return icConectado;
+        return;
     } catch (const std::runtime_error&) {
     }
     fSenhaAtual = fConfig.SenhaAlternativa;
-    try {
-        Conectar();
-        return icConectado;
-    } catch (const std::runtime_error&) {
-    }
-    return icFalhou;
+    Conectar();
 }
 
 bool TVornBancoDados::Conectado() const {
@@ -514,4 +532,23 @@ QSqlQuery TVornBancoDados::ItensNota(const QVariant& NumTransEnt) {
 
 QSqlQuery TVornBancoDados::EtiquetasSolicitadas() {
     return Executar(kEtiquetasSolicitadas, {});
+}
+
+int TVornBancoDados::BaixarSolicitacoes(const std::vector<TVornSolicitacao>& Solicitacoes) {
+    if (!Conectado()) Conectar();
+    if (!fDb.transaction()) Falhou(fDb.lastError());
+    try {
+        int Baixadas = 0;
+        for (const TVornSolicitacao& s : Solicitacoes) {
+            QSqlQuery q = Executar(kBaixarSolicitacao, {s.CodProd, s.Quantidade});
+            Baixadas += std::max(q.numRowsAffected(), 0);
+            q.finish();
+        }
+        if (!fDb.commit()) Falhou(fDb.lastError());
+        return Baixadas;
+    } catch (...) {
+        // After a lost connection there is nothing to roll back: the server has dropped it already.
+        if (fDb.isOpen()) fDb.rollback();
+        throw;
+    }
 }

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 // How the connection reaches the server. The server comes from the connection file (sys.txt); the
 // rest from the settings file's section [Conexao] (LerConfigConexao), each with the store's usual value.
 struct TVornConfigConexao {
@@ -28,6 +30,23 @@ struct TVornConfigConexao {
 struct TVornPosicaoProduto {
     QVariant Descricao;
     QVariant CodProd;
+};
+
+// A product as the product statements read it: the columns a label takes.
+struct TVornProduto {
+    int CodProd = 0;
+    QString Descricao;
+    QString Ean13; // empty when the product has none
+    QString Referencia;
+    double Punit = 0; // the sale price
+};
+// The current row of a product statement (ProdutoPorCodigo, ProdutoPorBarras, ProdutoPorReferencia).
+TVornProduto LerProduto(const QSqlQuery& Produto);
+
+// One pending label request as the requests statement reads it.
+struct TVornSolicitacao {
+    int CodProd = 0;
+    int Quantidade = 0;
 };
 
 // What the connection start tells the program's start-up.
@@ -83,6 +102,9 @@ public:
     TVornInicioConexao IniciarConexao() {
         return IniciarConexao(ArquivoConexaoLocal(), ArquivoConexaoSistema());
     }
+    // Steps of the start after the server is known: the connection opened on Servidor with the first
+    // password, then with the second. Throws the second attempt's error when both fail.
+    void ConectarServidor(const QString& Servidor);
 
     bool Conectado() const;
     // Opens the connection with the current settings and password; throws with the server's message.
@@ -131,6 +153,12 @@ public:
     QSqlQuery ItensNota(const QVariant& NumTransEnt);
     // The pending label requests: codprod, descricao, punit, quantidade, ean13, by description.
     QSqlQuery EtiquetasSolicitadas();
+    // Deletes the requests read (and printed) in one transaction: for each of them one row of the
+    // requests table with its product and quantity, so that a request recorded since it was read stays
+    // (two equal rows are one request each: one of them goes). A request no longer in the table is
+    // passed over. Returns how many rows went; on any failure nothing is deleted and
+    // std::runtime_error is thrown.
+    int BaixarSolicitacoes(const std::vector<TVornSolicitacao>& Solicitacoes);
 
     // Runs a query of this catalogue again with its statement and values (after a reconnection too).
     void Reabrir(QSqlQuery& Query);

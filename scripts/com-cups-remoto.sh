@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Runs a command (a test executable) beside a second private CUPS server that stands for a store's print
+# server: it listens on a free loopback TCP port, as a server on another computer would, and has one raw
+# queue, GONDOLA, whose printer (a local listener) appends what it receives to a file:
+#   VORN_CUPS_REMOTO        host:port of the server, the value a client gives CUPS_SERVER to reach it
+#   VORN_CUPS_REMOTO_SAIDA  the file GONDOLA's printer writes
+# CUPS_SERVER is left as it is: the command chooses per run which server its clients use. Everything
+# started here is stopped, and its directory removed, when the command ends.
+set -euo pipefail
+
+D=$(mktemp -d /tmp/vorn-cups-remoto.XXXXXX)
+# The spooler's backends run as another user and must reach the job files.
+chmod 755 "$D"
+PIDS=()
+parar() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$D"
+}
+trap parar EXIT
+
+porta_livre() {
+  local p
+  for _ in $(seq 1 100); do
+    p=$((20000 + RANDOM % 40000))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; return 0; fi
+  done
+  return 1
+}
+
+export VORN_CUPS_REMOTO_SAIDA="$D/gondola.prn"
+IMPRESSORA=
+for _ in $(seq 1 50); do
+  p=$(porta_livre)
+  socat -u "TCP-LISTEN:$p,bind=127.0.0.1,reuseaddr,fork" "OPEN:$VORN_CUPS_REMOTO_SAIDA,creat,append" \
+    >/dev/null 2>&1 &
+  pid=$!
+  sleep 0.1
+  if kill -0 "$pid" 2>/dev/null; then PIDS+=("$pid"); IMPRESSORA=$p; break; fi
+  wait "$pid" 2>/dev/null || true
+done
+[ -n "$IMPRESSORA" ] || { echo "com-cups-remoto: no free port for the printer" >&2; exit 1; }
+
+mkdir -p "$D/conf/ppd" "$D/spool/tmp" "$D/cache" "$D/state" "$D/log"
+cat >"$D/conf/cups-files.conf" <<CONF
+ServerRoot $D/conf
+RequestRoot $D/spool
+TempDir $D/spool/tmp
+CacheDir $D/cache
+StateDir $D/state
+AccessLog $D/log/access_log
+ErrorLog $D/log/error_log
+PageLog $D/log/page_log
+Printcap $D/printcap
+CONF
+
+SERVIDOR=
+for _ in $(seq 1 20); do
+  p=$(porta_livre)
+  cat >"$D/conf/cupsd.conf" <<CONF
+Listen 127.0.0.1:$p
+ServerAlias *
+LogLevel warn
+Browsing No
+WebInterface No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+  cupsd -f -c "$D/conf/cupsd.conf" -s "$D/conf/cups-files.conf" >"$D/log/cupsd.out" 2>&1 &
+  pid=$!
+  for _ in $(seq 1 100); do
+    if lpstat -h "127.0.0.1:$p" -r >/dev/null 2>&1; then SERVIDOR=127.0.0.1:$p; break; fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ -n "$SERVIDOR" ]; then PIDS+=("$pid"); break; fi
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+done
+if [ -z "$SERVIDOR" ]; then
+  echo "com-cups-remoto: the second private CUPS server did not start" >&2
+  cat "$D/log/cupsd.out" "$D/log/error_log" >&2 2>/dev/null || true
+  exit 1
+fi
+export VORN_CUPS_REMOTO=$SERVIDOR
+
+# Raw queues print a deprecation warning; they are what label printers need.
+lpadmin -h "$SERVIDOR" -p GONDOLA -E -v "socket://127.0.0.1:$IMPRESSORA" -m raw 2>/dev/null
+
+set +e
+"$@"
+rc=$?
+set -e
+if [ "$rc" != 0 ] && [ -s "$D/log/error_log" ]; then
+  echo "--- second private CUPS server log" >&2
+  cat "$D/log/error_log" >&2
+fi
+exit "$rc"

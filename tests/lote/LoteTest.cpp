@@ -352,6 +352,13 @@ TEST_F(Lote, SimularReadsAndComposesAndSendsNothing) {
     EXPECT_LT(c, 0) << "no connection";
     if (c >= 0) ::close(c);
     EXPECT_EQ(Solicitacoes(), kSolicitacoesDaLoja);
+
+    // A simulation needs no port: a settings file that names none is only mentioned.
+    Alinhamento("Porta", 999);
+    const TExecucao s = Executar({"--codigos", "1", "--simular"});
+    EXPECT_EQ(s.Saida, 0) << s.Err.toStdString();
+    EXPECT_TRUE(s.Err.startsWith("Porta não definida: ")) << s.Err.toStdString();
+    EXPECT_TRUE(s.Out.contains("; nada foi enviado (simulação)\n")) << s.Out.toStdString();
 }
 
 TEST_F(Lote, EachFailureHasItsExitStatusAndNamesWhatFailed) {

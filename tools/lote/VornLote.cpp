@@ -165,7 +165,10 @@ QString Servidor(const TVornOpcoesLote& o, const TVornAmbienteLote& a) {
     }
 }
 
-TVornConfigImpressao ConfigImpressora(const TVornOpcoesLote& o, const QString& ArquivoIni, TVornETQ& ETQ) {
+// The settings file's and the command line's printer settings. A port that cannot be told throws
+// EFimLote (slImpressora), unless PortaOpcional: then the port stays empty and Aviso says why.
+TVornConfigImpressao ConfigImpressora(const TVornOpcoesLote& o, const QString& ArquivoIni, TVornETQ& ETQ,
+                                      bool PortaOpcional, QString& Aviso) {
     const TVornAlinhamento Ini = LerAlinhamento(ArquivoIni);
     TVornConfigImpressao c;
     c.Temperatura = o.Temperatura.value_or(Ini.Temperatura);
@@ -184,15 +187,17 @@ TVornConfigImpressao ConfigImpressora(const TVornOpcoesLote& o, const QString& A
         // The stored port is a position in the list of ports this machine offers, as at the window's start.
         const QStringList Portas = PortasEncontradas(ETQ.Device());
         if (Ini.Porta < 0 || Ini.Porta >= Portas.size())
-            throw EFimLote{slImpressora,
-                           QStringLiteral("Porta não definida: %1 guarda a porta na posição %2 da "
-                                          "lista de portas, e esta máquina oferece %3; use --porta")
-                               .arg(ArquivoIni)
-                               .arg(Ini.Porta)
-                               .arg(Portas.size())};
-        c.Porta = Portas[Ini.Porta].toStdString();
+            Aviso =
+                QStringLiteral("Porta não definida: %1 guarda a porta na posição %2 da lista de portas, e "
+                               "esta máquina oferece %3; use --porta")
+                    .arg(ArquivoIni)
+                    .arg(Ini.Porta)
+                    .arg(Portas.size());
+        else
+            c.Porta = Portas[Ini.Porta].toStdString();
     }
-    if (c.Porta.empty()) throw EFimLote{slImpressora, QStringLiteral("Porta não definida")};
+    if (c.Porta.empty() && Aviso.isEmpty()) Aviso = QStringLiteral("Porta não definida");
+    if (!Aviso.isEmpty() && !PortaOpcional) throw EFimLote{slImpressora, Aviso};
     return c;
 }
 
@@ -255,9 +260,11 @@ TVornSaidaLote ExecutarLote(const TVornOpcoesLote& o, const TVornAmbienteLote& a
         }
 
         TVornETQ ETQ;
-        TVornConfigImpressao Config = ConfigImpressora(o, ArquivoIni, ETQ);
+        // A simulation composes for the printer's language and sends to nothing: it needs no port.
+        QString SemPorta;
+        TVornConfigImpressao Config = ConfigImpressora(o, ArquivoIni, ETQ, o.Simular, SemPorta);
+        if (!SemPorta.isEmpty()) Linha(Erros, SemPorta);
         QString Porta = QString::fromStdString(Config.Porta);
-        // A simulation composes for the printer's language and sends to nothing.
         if (o.Simular) Config.Porta = "NULL";
         TVornListaEtiquetas Etiquetas;
         try {
@@ -274,8 +281,9 @@ TVornSaidaLote ExecutarLote(const TVornOpcoesLote& o, const TVornAmbienteLote& a
                                Quantas(static_cast<qint64>(Produtos.size()), "produto", "produtos");
         const bool Uma = Total == 1;
         if (o.Simular)
-            Linha(Saida, QStringLiteral("%1 %2 em %3 s; nada foi enviado para %4 (simulação)")
-                             .arg(Quanto, Uma ? "composta" : "compostas", Segundos, Porta));
+            Linha(Saida, QStringLiteral("%1 %2 em %3 s; nada foi enviado%4 (simulação)")
+                             .arg(Quanto, Uma ? "composta" : "compostas", Segundos,
+                                  Porta.isEmpty() ? QString() : QStringLiteral(" para ") + Porta));
         else if (!o.Saida.isEmpty())
             Linha(Saida, QStringLiteral("%1 %2 no arquivo %3 em %4 s")
                              .arg(Quanto, Uma ? "gravada" : "gravadas", QFileInfo(o.Saida).absoluteFilePath(),

@@ -7,6 +7,7 @@
 # CUPS_SERVER is left as it is: the command chooses per run which server its clients use. Everything
 # started here is stopped, and its directory removed, when the command ends.
 set -euo pipefail
+trap 'echo "com-cups-remoto: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 
 D=$(mktemp -d /tmp/vorn-cups-remoto.XXXXXX)
 # The spooler's backends run as another user and must reach the job files.
@@ -77,8 +78,13 @@ CONF
   cupsd -f -c "$D/conf/cupsd.conf" -s "$D/conf/cups-files.conf" >"$D/log/cupsd.out" 2>&1 &
   pid=$!
   for _ in $(seq 1 100); do
-    if lpstat -h "127.0.0.1:$p" -r >/dev/null 2>&1; then SERVIDOR=127.0.0.1:$p; break; fi
+    # Ours only while it runs: a server that could not bind the port has ended, and whatever answers
+    # there is someone else's.
     kill -0 "$pid" 2>/dev/null || break
+    if lpstat -h "127.0.0.1:$p" -r >/dev/null 2>&1 && kill -0 "$pid" 2>/dev/null; then
+      SERVIDOR=127.0.0.1:$p
+      break
+    fi
     sleep 0.05
   done
   if [ -n "$SERVIDOR" ]; then PIDS+=("$pid"); break; fi
@@ -92,8 +98,21 @@ if [ -z "$SERVIDOR" ]; then
 fi
 export VORN_CUPS_REMOTO=$SERVIDOR
 
-# Raw queues print a deprecation warning; they are what label printers need.
-lpadmin -h "$SERVIDOR" -p GONDOLA -E -v "socket://127.0.0.1:$IMPRESSORA" -m raw 2>/dev/null
+# Raw queues print a deprecation warning; they are what label printers need. A server just started
+# may still refuse the first administration request.
+criada=0
+for _ in $(seq 1 20); do
+  if lpadmin -h "$SERVIDOR" -p GONDOLA -E -v "socket://127.0.0.1:$IMPRESSORA" -m raw 2>"$D/lpadmin.err"; then
+    criada=1
+    break
+  fi
+  sleep 0.1
+done
+if [ "$criada" != 1 ]; then
+  echo "com-cups-remoto: the queue GONDOLA could not be created" >&2
+  cat "$D/lpadmin.err" "$D/log/error_log" >&2 2>/dev/null || true
+  exit 1
+fi
 
 set +e
 "$@"

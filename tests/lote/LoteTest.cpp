@@ -231,6 +231,9 @@ TEST_F(LoteQueEscreve, BaixarSolicitacoesDeletesExactlyThePrintedRows) {
     const int Leitor = ::open(QFile::encodeName(Fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(Leitor, 0);
 
+    // Connected beforehand: the run waits on the pipe for a few seconds at most.
+    TVornBancoDados Loja(LojaTeste::Config());
+    Loja.Conectar();
     QProcess p;
     Iniciar(p, {"--solicitacoes", "--baixar-solicitacoes", "--porta", "FILE:" + Fifo, "--modelo", "ppla"});
     std::string Recebido;
@@ -246,8 +249,8 @@ TEST_F(LoteQueEscreve, BaixarSolicitacoesDeletesExactlyThePrintedRows) {
             Recebido.append(b, static_cast<size_t>(n));
             if (!Gravou) {
                 // Recorded while the labels print: an equal request and a new one.
-                LojaTeste::Sql("insert into etiquetas (codprod, quantidade) values (2, 1), (8, 6);");
-                Gravou = true;
+                QSqlQuery q(Loja.Database());
+                Gravou = q.exec("insert into etiquetas (codprod, quantidade) values (2, 1), (8, 6)");
             }
         } else if (n == 0 && !Recebido.empty() && p.state() == QProcess::NotRunning) {
             break;

@@ -13,7 +13,10 @@
 TVornTrabalhoVirtual::TVornTrabalhoVirtual(int ANumero, TVornTrabalhoRecebido ARecebido,
                                            const TVornParametrosVisualizacao& AParametros)
     : fNumero(ANumero), fRecebido(std::move(ARecebido)),
-      fVisualizador(std::make_unique<TVornVisualizador>(fRecebido.Bytes, AParametros)) {}
+      fVisualizador(std::make_unique<TVornVisualizador>(std::move(fRecebido.Bytes), AParametros)) {
+    // The renderer keeps the bytes; a large job is held once.
+    fRecebido.Bytes.clear();
+}
 
 std::string TVornTrabalhoVirtual::Resumo() const {
     const size_t n = Etiquetas();
@@ -26,7 +29,7 @@ std::string TVornTrabalhoVirtual::Resumo() const {
     std::string r = "Trabalho " + std::to_string(fNumero) + ": " + Milhar(n) +
                     (n == 1 ? " etiqueta" : " etiquetas") + ", " +
                     (lg == lgNenhuma ? "linguagem desconhecida" : NomeLinguagem(lg)) + ", " +
-                    TamanhoLegivel(fRecebido.Bytes.size()) + ", " + hora;
+                    TamanhoLegivel(Bytes().size()) + ", " + hora;
     if (!fRecebido.Interrupcao.empty()) r += "; " + fRecebido.Interrupcao;
     return r;
 }
@@ -42,7 +45,7 @@ std::vector<TVornAviso> TVornTrabalhoVirtual::Gravar(const std::filesystem::path
         f.close();
         if (!f) throw std::runtime_error("Não foi possível gravar " + AArquivo.string());
     };
-    gravarArquivo(APasta / "trabalho.prn", fRecebido.Bytes);
+    gravarArquivo(APasta / "trabalho.prn", Bytes());
 
     std::vector<TVornAviso> avisos;
     for (const std::string& a : fVisualizador->AvisosDoJob())

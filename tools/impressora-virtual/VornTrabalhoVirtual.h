@@ -23,7 +23,9 @@ public:
                          const TVornParametrosVisualizacao& AParametros);
 
     int Numero() const { return fNumero; }
+    // Where and when it came, and what cut it short; its bytes are Bytes().
     const TVornTrabalhoRecebido& Recebido() const { return fRecebido; }
+    const std::string& Bytes() const { return fVisualizador->Job(); }
     const TVornVisualizador& Visualizador() const { return *fVisualizador; }
     size_t Etiquetas() const { return fVisualizador->Quantidade(); }
 

@@ -177,7 +177,7 @@ void TVornPainelTrabalho::AtualizarAvisos() {
 
 void TVornPainelTrabalho::AlternarBytes(bool AVer) {
     if (AVer && txtBytes->document()->isEmpty()) {
-        const std::string& b = fTrabalho->Recebido().Bytes;
+        const std::string& b = fTrabalho->Bytes();
         std::string texto = BytesVisiveis(std::string_view(b).substr(0, kBytesMostrados));
         if (b.size() > kBytesMostrados)
             texto += "\n… (mais " + Milhar(b.size() - kBytesMostrados) + " bytes não mostrados)";

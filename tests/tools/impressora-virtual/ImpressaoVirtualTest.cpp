@@ -133,18 +133,24 @@ TEST_F(ImpressaoVirtual, CadaFalhaTerminaAImpressaoNoErroDoTransporteEmTempoLimi
     const TVornListaEtiquetas longa = {Linha("7891234567895", "ARROZ TIPO 1 5KG", 25.9, 200)};
     struct Caso {
         QStringList Opcoes;
-        const char* Erro; // %1: the port text without its prefix
+        const char* Erro;       // %1: the port text without its prefix
+        const char* FimDaLinha; // how the virtual printer's line for the job ends; null: no job
     };
     const Caso casos[] = {
         // A printer that stops reading: its receive window stays shut, nothing more is acknowledged.
         {{QStringLiteral("--parar-de-ler-apos"), QStringLiteral("1000")},
-         "Tempo esgotado enviando dados para %1 (a impressora recebeu "},
+         "Tempo esgotado enviando dados para %1 (a impressora recebeu ",
+         "; leitura parada após 1.000 bytes"},
         {{QStringLiteral("--fechar-apos"), QStringLiteral("1000")},
-         "Conexão encerrada por %1 durante o envio: Connection reset by peer (a impressora recebeu "},
-        {{QStringLiteral("--recusar")}, "Não foi possível conectar a %1: Connection refused"},
+         "Conexão encerrada por %1 durante o envio: Connection reset by peer (a impressora recebeu ",
+         "; conexão encerrada após 1.000 bytes"},
+        {{QStringLiteral("--recusar")}, "Não foi possível conectar a %1: Connection refused", nullptr},
         {{QStringLiteral("--serial"), QStringLiteral("--fechar-apos"), QStringLiteral("1000")},
-         "Porta %1 desligada durante o envio (a impressora recebeu "},
-        {{QStringLiteral("--serial"), QStringLiteral("--recusar")}, "Porta %1 em uso por outro programa"},
+         "Porta %1 desligada durante o envio (a impressora recebeu ",
+         "; linha desligada após 1.000 bytes"},
+        {{QStringLiteral("--serial"), QStringLiteral("--recusar")},
+         "Porta %1 em uso por outro programa",
+         nullptr},
     };
     Modelo(etqPpla);
     for (const Caso& c : casos) {
@@ -163,6 +169,11 @@ TEST_F(ImpressaoVirtual, CadaFalhaTerminaAImpressaoNoErroDoTransporteEmTempoLimi
         const QString esperado = QString::fromUtf8(c.Erro).arg(serial ? porta : porta.mid(4));
         EXPECT_TRUE(caixas[0].Texto.startsWith(esperado)) << caixas[0].Texto.toStdString();
         EXPECT_EQ(caixas[0].Icone, QMessageBox::Critical);
+        // The printer shows what it took, and what cut it short.
+        if (c.FimDaLinha) {
+            const QString linha = impressora.LinhaQueComeca(QStringLiteral("Trabalho 1:"));
+            EXPECT_TRUE(linha.endsWith(QString::fromUtf8(c.FimDaLinha))) << linha.toStdString();
+        }
     }
 }
 

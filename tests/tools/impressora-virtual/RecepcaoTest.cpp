@@ -166,3 +166,45 @@ TEST(Recepcao, UmaPortaOcupadaEUmErroClaro) {
                                              std::to_string(o.PortaTCP) + ": Address already in use");
     }
 }
+
+TEST(Recepcao, UmaLinhaSerialDesligadaDePropositoDaLugarAOutra) {
+    TJobs jobs;
+    std::mutex m;
+    std::condition_variable mudou;
+    std::string nova;
+    TVornOpcoesRecepcao o;
+    o.PortaTCP = 0;
+    o.Serial = true;
+    o.FecharApos = 10;
+    o.PausaSerial = 100ms;
+    TVornRecepcao r(o, jobs.Receber(), [&](const std::string& c) {
+        std::lock_guard<std::mutex> g(m);
+        nova = c;
+        mudou.notify_all();
+    });
+    r.Iniciar();
+    const std::string antiga = r.PortaSerial();
+    const int fd = ::open(antiga.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    Escrever(fd, kZpl);
+    {
+        std::unique_lock<std::mutex> g(m);
+        ASSERT_TRUE(mudou.wait_for(g, 5s, [&] { return !nova.empty(); }));
+    }
+    // The old line is hung up for the program that holds it.
+    EXPECT_EQ(::write(fd, "x", 1), -1);
+    EXPECT_EQ(errno, EIO);
+    ::close(fd);
+    EXPECT_NE(nova, antiga);
+    EXPECT_EQ(r.PortaSerial(), nova);
+
+    const int outra = ::open(nova.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(outra, 0) << nova;
+    Escrever(outra, "^XA^XZ");
+    const auto recebidos = jobs.Esperar(2);
+    ::close(outra);
+    ASSERT_EQ(recebidos.size(), 2u);
+    EXPECT_EQ(recebidos[0].Bytes, kZpl.substr(0, 10));
+    EXPECT_EQ(recebidos[0].Interrupcao, "linha desligada após 10 bytes");
+    EXPECT_EQ(recebidos[1].Bytes, "^XA^XZ");
+}

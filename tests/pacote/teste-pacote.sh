@@ -122,6 +122,9 @@ PIDS=()
 parar_processos() {
     local i
     for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        # A program started as the operator runs under runuser, a child of the background shell
+        # whose PID is kept: that child is stopped first, or it outlives the test.
+        pkill -TERM -P "${PIDS[$i]}" 2>/dev/null || true
         kill "${PIDS[$i]}" 2>/dev/null || true
         wait "${PIDS[$i]}" 2>/dev/null || true
     done

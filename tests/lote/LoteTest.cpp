@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSqlQuery>
@@ -41,6 +42,13 @@ struct TExecucao {
 std::string Ler(const QString& Arquivo) {
     QFile f(Arquivo);
     return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(no file)");
+}
+
+// Whether a line of a program's messages starts with Inicio (warnings about the labels may come first).
+bool TemLinha(const QString& Mensagens, const QString& Inicio) {
+    for (const QString& l : Mensagens.split('\n'))
+        if (l.startsWith(Inicio)) return true;
+    return false;
 }
 
 // The rows of the requests table, in order.
@@ -285,9 +293,29 @@ TEST_F(LoteQueEscreve, APrinterThatResetsLeavesEveryRequest) {
     const TExecucao r = Executar({"--solicitacoes", "--baixar-solicitacoes", "--porta", Impressora.Porta()});
     Reset.join();
     EXPECT_EQ(r.Saida, 3) << r.Out.toStdString();
-    EXPECT_TRUE(r.Err.startsWith("Impressora " + Impressora.Porta() + ": ")) << r.Err.toStdString();
+    EXPECT_TRUE(TemLinha(r.Err, "Impressora " + Impressora.Porta() + ": ")) << r.Err.toStdString();
     EXPECT_FALSE(r.Out.contains("baixada"));
     EXPECT_EQ(Solicitacoes().size(), kSolicitacoesDaLoja.size() + 20000);
+}
+
+TEST_F(LoteQueEscreve, BarCodesAreReportedPerProductAndInvalidOnesCanStopTheRun) {
+    LojaTeste::Sql("update cadprod set ean13='7896000000012' where codprod=2;");
+    const QString Saida = Pasta.filePath("barras.prn");
+    const QStringList Avisos = {
+        "produto 2 (FEIJAO CARIOCA CAMIL 1KG): Código de barras 7896000000012 inválido: "
+        "dígito verificador deveria ser 9",
+        "produto 9 (PAO FRANCES): Código de barras vazio"};
+    TExecucao r = Executar({"--codigos", "2,9,2", "--saida", Saida});
+    EXPECT_EQ(r.Saida, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Err.split('\n', Qt::SkipEmptyParts), Avisos);
+    EXPECT_TRUE(QFile::exists(Saida));
+
+    QFile::remove(Saida);
+    r = Executar({"--codigos", "2,9,2", "--saida", Saida, "--recusar-barras-invalidas"});
+    EXPECT_EQ(r.Saida, 4);
+    EXPECT_EQ(r.Err.split('\n', Qt::SkipEmptyParts),
+              Avisos + QStringList{"Nada foi impresso: 1 produto com código de barras inválido"});
+    EXPECT_FALSE(QFile::exists(Saida));
 }
 
 TEST_F(Lote, ARawPortReachesTheQueueOfTheServerThatCupsServerNames) {
@@ -315,7 +343,7 @@ TEST_F(Lote, ARawPortReachesTheQueueOfTheServerThatCupsServerNames) {
     // The machine's own spooler has no such queue.
     r = Executar({"--codigos", "1", "--porta", "RAW:GONDOLA"});
     EXPECT_EQ(r.Saida, 3);
-    EXPECT_TRUE(r.Err.startsWith("Impressora RAW:GONDOLA: ")) << r.Err.toStdString();
+    EXPECT_TRUE(TemLinha(r.Err, "Impressora RAW:GONDOLA: ")) << r.Err.toStdString();
 }
 
 TEST_F(Lote, TheStoredPortIsThePositionInTheListOfPortsFound) {
@@ -360,8 +388,25 @@ TEST_F(Lote, SimularReadsAndComposesAndSendsNothing) {
     Alinhamento("Porta", 999);
     const TExecucao s = Executar({"--codigos", "1", "--simular"});
     EXPECT_EQ(s.Saida, 0) << s.Err.toStdString();
-    EXPECT_TRUE(s.Err.startsWith("Porta não definida: ")) << s.Err.toStdString();
+    EXPECT_TRUE(TemLinha(s.Err, "Porta não definida: ")) << s.Err.toStdString();
     EXPECT_TRUE(s.Out.contains("; nada foi enviado (simulação)\n")) << s.Out.toStdString();
+}
+
+TEST_F(Lote, VisualizarDrawsEachLabelOfTheJobIntoAPicture) {
+    const QString Pasta2 = Pasta.filePath("previa");
+    const TExecucao r =
+        Executar({"--codigos", "1,2", "--quantidade", "2", "--modelo", "zpl", "--visualizar", Pasta2});
+    EXPECT_EQ(r.Saida, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.startsWith("4 etiquetas de 2 produtos desenhadas em " + Pasta2 + " em "))
+        << r.Out.toStdString();
+    const QStringList Arquivos = QDir(Pasta2).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(Arquivos, QStringList({"etiqueta-0001.png", "etiqueta-0002.png", "etiqueta-0003.png",
+                                     "etiqueta-0004.png"}));
+    for (const QString& a : Arquivos) {
+        const QImage Imagem(QDir(Pasta2).filePath(a));
+        EXPECT_FALSE(Imagem.isNull()) << a.toStdString();
+        EXPECT_GT(Imagem.width(), Imagem.height()) << a.toStdString();
+    }
 }
 
 TEST_F(Lote, EachFailureHasItsExitStatusAndNamesWhatFailed) {
@@ -380,7 +425,7 @@ TEST_F(Lote, EachFailureHasItsExitStatusAndNamesWhatFailed) {
         {{"--solicitacoes", "--porta-banco", "1"},
          2,
          "Não foi possível conectar ao banco de dados em 127.0.0.1, porta 1: "},
-        {{"--codigos", "1,999,2", "--saida", Pasta.filePath("x.prn")}, 4, "produto 999 não encontrado\n"},
+        {{"--codigos", "1,999,2", "--saida", Pasta.filePath("x.prn")}, 4, "produto 999 não encontrado"},
         {{"--codigos", "1", "--porta", Porta}, 3, "Impressora " + Porta + ": "},
         {{"--codigos", "1", "--porta", "XYZ"}, 3, "Impressora XYZ: Porta não definida"},
         {{"--lista", Pasta.filePath("nenhuma.csv")},
@@ -391,7 +436,7 @@ TEST_F(Lote, EachFailureHasItsExitStatusAndNamesWhatFailed) {
         SCOPED_TRACE(c.Args.join(' ').toStdString());
         const TExecucao r = Executar(c.Args);
         EXPECT_EQ(r.Saida, c.Saida);
-        EXPECT_TRUE(r.Err.startsWith(c.Inicio)) << r.Err.toStdString();
+        EXPECT_TRUE(TemLinha(r.Err, c.Inicio)) << r.Err.toStdString();
         EXPECT_TRUE(r.Out.isEmpty()) << r.Out.toStdString();
     }
 }

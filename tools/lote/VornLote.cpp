@@ -1,5 +1,6 @@
 #include "tools/lote/VornLote.h"
 
+#include "impressao/VornAvisosGondola.h"
 #include "impressao/VornConfigImpressao.h"
 #include "impressao/VornFormato.h"
 #include "impressao/VornImpressaoGondola.h"
@@ -7,12 +8,15 @@
 #include "impressao/VornTexto.h"
 #include "store/VornBancoDados.h"
 #include "tools/lote/VornLoteLista.h"
+#include "tools/lote/VornLoteVisualizar.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <iterator>
 #include <map>
@@ -201,6 +205,16 @@ TVornConfigImpressao ConfigImpressora(const TVornOpcoesLote& o, const QString& A
     return c;
 }
 
+// A label dimension of the settings file in millimetres ('.' or ',' before the decimals), Padrao when
+// it is missing or no positive number.
+double Medida(const QSettings& Ini, const QString& Chave, double Padrao) {
+    QString Texto = Ini.value(QStringLiteral("Alinhamento/") + Chave).toString();
+    Texto.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool Ok = false;
+    const double v = Texto.trimmed().toDouble(&Ok);
+    return Ok && v > 0 ? v : Padrao;
+}
+
 } // namespace
 
 TVornSaidaLote ExecutarLote(const TVornOpcoesLote& o, const TVornAmbienteLote& a, std::ostream& Saida,
@@ -262,25 +276,78 @@ TVornSaidaLote ExecutarLote(const TVornOpcoesLote& o, const TVornAmbienteLote& a
         TVornETQ ETQ;
         // A simulation composes for the printer's language and sends to nothing: it needs no port.
         QString SemPorta;
-        TVornConfigImpressao Config = ConfigImpressora(o, ArquivoIni, ETQ, o.Simular, SemPorta);
-        if (!SemPorta.isEmpty()) Linha(Erros, SemPorta);
+        const bool Visualizar = !o.Visualizar.isEmpty();
+        TVornConfigImpressao Config = ConfigImpressora(o, ArquivoIni, ETQ, o.Simular || Visualizar, SemPorta);
+        if (!SemPorta.isEmpty() && !Visualizar) Linha(Erros, SemPorta);
+        // What the window warns of, per product: an element outside the label (the size the settings
+        // file gives the preview), a bar code that is empty or that a scanner would not read.
+        int Invalidos = 0;
+        {
+            const QSettings Ini(ArquivoIni, QSettings::IniFormat);
+            TVornTamanhoEtiqueta Tamanho;
+            Tamanho.LarguraMm = Medida(Ini, QStringLiteral("LarguraEtiqueta"), Tamanho.LarguraMm);
+            Tamanho.AlturaMm = Medida(Ini, QStringLiteral("AlturaEtiqueta"), Tamanho.AlturaMm);
+            const TVornImpressoraGondola Impressora{Config.Modelo, Config.DPI, Config.MargemEsquerda};
+            std::set<std::pair<int, QString>> Vistos;
+            for (const TVornRegistroEtiqueta& r : Lista.Registros) {
+                if (r.QTIMPRESSAO.value_or(0) <= 0 || !Vistos.insert({r.CODPROD, r.BARRAS}).second) continue;
+                for (const TVornAvisoEtiqueta& a : AvisosGondola(r, Impressora, Tamanho)) {
+                    if (a.Tipo == avBarrasInvalido) ++Invalidos;
+                    Linha(Erros, QStringLiteral("produto %1 (%2): %3")
+                                     .arg(QString::number(r.CODPROD), r.DESCRICAO,
+                                          QString::fromStdString(a.Mensagem)));
+                }
+            }
+        }
+        if (Invalidos > 0 && o.RecusarBarrasInvalidas)
+            throw EFimLote{slDados, QStringLiteral("Nada foi impresso: %1 com código de barras inválido")
+                                        .arg(Quantas(Invalidos, "produto", "produtos"))};
         QString Porta = QString::fromStdString(Config.Porta);
         if (o.Simular) Config.Porta = "NULL";
+        // The pictures are drawn from the job itself, composed into a file of its own.
+        QTemporaryDir PastaJob;
+        const QString ArquivoJob = PastaJob.filePath(QStringLiteral("etiquetas.prn"));
+        if (Visualizar) {
+            if (!PastaJob.isValid())
+                throw EFimLote{slImpressora, QStringLiteral("não foi possível criar uma pasta temporária")};
+            Config.Porta = (QStringLiteral("FILE:") + ArquivoJob).toStdString();
+        }
         TVornListaEtiquetas Etiquetas;
         try {
             AtivarVornETQ(ETQ, Config);
-            if (!o.Simular) Porta = QString::fromStdString(ETQ.Porta());
+            if (!o.Simular && !Visualizar) Porta = QString::fromStdString(ETQ.Porta());
             ImprimirGondolas(ETQ, Lista.Registros, Config.Avanco, Etiquetas);
         } catch (const std::exception& e) {
             throw EFimLote{slImpressora,
                            QStringLiteral("Impressora %1: %2").arg(Porta, QString::fromUtf8(e.what()))};
         }
 
+        TVornVisualizacaoLote Desenhadas;
+        if (Visualizar) {
+            QFile Job(ArquivoJob);
+            if (!Job.open(QIODevice::ReadOnly))
+                throw EFimLote{slImpressora, QStringLiteral("não foi possível ler o trabalho composto")};
+            try {
+                Desenhadas =
+                    VisualizarJob(Job.readAll().toStdString(), ETQ.Modelo(), Config.DPI, o.Visualizar, Erros);
+            } catch (const std::exception& e) {
+                throw EFimLote{slImpressora,
+                               QStringLiteral("Visualização: %1").arg(QString::fromUtf8(e.what()))};
+            }
+        }
         const QString Segundos = FormatFloat(QStringLiteral("0.0"), Relogio.elapsed() / 1000.0);
         const QString Quanto = Quantas(Total, "etiqueta", "etiquetas") + QStringLiteral(" de ") +
                                Quantas(static_cast<qint64>(Produtos.size()), "produto", "produtos");
         const bool Uma = Total == 1;
-        if (o.Simular)
+        if (Visualizar)
+            Linha(Saida,
+                  QStringLiteral("%1 %2 em %3 em %4 s%5")
+                      .arg(Quanto, Uma ? "desenhada" : "desenhadas", QDir(o.Visualizar).absolutePath(),
+                           Segundos,
+                           Desenhadas.ComAvisos == 0
+                               ? QString()
+                               : QStringLiteral("; %1 com avisos").arg(Milhares(Desenhadas.ComAvisos))));
+        else if (o.Simular)
             Linha(Saida, QStringLiteral("%1 %2 em %3 s; nada foi enviado%4 (simulação)")
                              .arg(Quanto, Uma ? "composta" : "compostas", Segundos,
                                   Porta.isEmpty() ? QString() : QStringLiteral(" para ") + Porta));
@@ -293,8 +360,9 @@ TVornSaidaLote ExecutarLote(const TVornOpcoesLote& o, const TVornAmbienteLote& a
                              .arg(Quanto, Uma ? "enviada" : "enviadas", Porta, Segundos));
 
         if (o.BaixarSolicitacoes) {
-            if (o.Simular) {
-                Linha(Saida, QStringLiteral("Simulação: nenhuma solicitação foi baixada"));
+            if (o.Simular || Visualizar) {
+                Linha(Saida, o.Simular ? QStringLiteral("Simulação: nenhuma solicitação foi baixada")
+                                       : QStringLiteral("Visualização: nenhuma solicitação foi baixada"));
                 return slImpresso;
             }
             int Baixadas = 0;

@@ -127,7 +127,12 @@ Impressora (padrão: as configurações do etiquetas.ini, como a janela as usa):
   --velocidade N            velocidade; -1 deixa a da impressora
   --avanco N                avanço da etiqueta
   --saida ARQUIVO           grava o trabalho no arquivo em vez de enviá-lo à impressora
+  --visualizar PASTA        desenha as etiquetas em arquivos PNG na pasta (etiqueta-0001.png...)
+                            em vez de imprimi-las, e diz o que cada uma tem de errado
   --simular                 lê e compõe tudo e não envia nada
+  --recusar-barras-invalidas
+                            não imprime nada quando um produto tem código de barras inválido
+                            (os avisos de código de barras saem sempre, um por produto)
 
 Banco de dados (padrão: sys.txt e a seção [Conexao] do etiquetas.ini, como na janela):
   --servidor HOST           o servidor, em vez do que o sys.txt indica
@@ -146,7 +151,8 @@ Uma porta RAW:fila é uma fila do CUPS no servidor que o cliente CUPS usa (CUPS_
 client.conf): um servidor central imprime assim na fila de cada loja.
 
 Situação de saída: 0 impresso; 1 uso incorreto; 2 erro no banco de dados; 3 erro na
-impressora; 4 dados inválidos (linha da lista, produto inexistente).
+impressora; 4 dados inválidos (linha da lista, produto inexistente, código de barras
+inválido com --recusar-barras-invalidas).
 )");
 }
 
@@ -220,6 +226,11 @@ TVornOpcoesLote LerOpcoes(const QStringList& Argumentos) {
              if (v.isEmpty()) throw EUsoLote(QStringLiteral("%1 espera um arquivo").arg(Opcao).toStdString());
              o.Saida = v;
          }},
+        {"--visualizar", true,
+         [&](auto& Opcao, auto& v) {
+             if (v.isEmpty()) throw EUsoLote(QStringLiteral("%1 espera uma pasta").arg(Opcao).toStdString());
+             o.Visualizar = v;
+         }},
         {"--servidor", true,
          [&](auto& Opcao, auto& v) {
              if (v.trimmed().isEmpty())
@@ -241,6 +252,7 @@ TVornOpcoesLote LerOpcoes(const QStringList& Argumentos) {
          }},
         {"--baixar-solicitacoes", false, [&](auto&, auto&) { o.BaixarSolicitacoes = true; }},
         {"--simular", false, [&](auto&, auto&) { o.Simular = true; }},
+        {"--recusar-barras-invalidas", false, [&](auto&, auto&) { o.RecusarBarrasInvalidas = true; }},
         {"--ajuda", false, [&](auto&, auto&) { o.Ajuda = true; }},
         {"--help", false, [&](auto&, auto&) { o.Ajuda = true; }},
         {"-h", false, [&](auto&, auto&) { o.Ajuda = true; }},
@@ -289,5 +301,7 @@ TVornOpcoesLote LerOpcoes(const QStringList& Argumentos) {
     if (o.BaixarSolicitacoes && o.Origem != TVornOpcoesLote::orSolicitacoes)
         throw EUsoLote("--baixar-solicitacoes vale só para --solicitacoes");
     if (o.Porta && !o.Saida.isEmpty()) throw EUsoLote("use --porta ou --saida, não os dois");
+    if (!o.Visualizar.isEmpty() && !o.Saida.isEmpty())
+        throw EUsoLote("use --saida ou --visualizar, não os dois");
     return o;
 }

@@ -39,7 +39,8 @@ struct TVornOpcoesLote {
     std::optional<TVornETQDPI> DPI;
     std::optional<TVornETQPaginaCodigo> PaginaDeCodigo;
     std::optional<int> Temperatura, Velocidade, Avanco;
-    QString Saida; // --saida: the job goes into this file instead of the printer
+    QString Saida;      // --saida: the job goes into this file instead of the printer
+    QString Visualizar; // --visualizar: the labels are drawn into PNG files in this folder instead
 
     // The store connection.
     QString Servidor; // --servidor: instead of the connection file's server
@@ -47,6 +48,7 @@ struct TVornOpcoesLote {
     QString Configuracao; // --configuracao: the settings file instead of etiquetas.ini
 
     bool BaixarSolicitacoes = false;
+    bool RecusarBarrasInvalidas = false; // a product with an invalid bar code: nothing is printed
     bool Simular = false;
     bool Ajuda = false;
     bool Versao = false;

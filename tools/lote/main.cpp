@@ -5,14 +5,19 @@
 #include "tools/lote/VornLoteOpcoes.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
 
 #include <iostream>
 
 int main(int argc, char** argv) {
-    QCoreApplication App(argc, argv);
+    QStringList Argumentos;
+    for (int i = 1; i < argc; ++i)
+        Argumentos << QString::fromLocal8Bit(argv[i]);
     TVornOpcoesLote Opcoes;
     try {
-        Opcoes = LerOpcoes(QCoreApplication::arguments().mid(1));
+        Opcoes = LerOpcoes(Argumentos);
     } catch (const EUsoLote& e) {
         std::cerr << "etiquetas-lote: " << e.what() << '\n'
                   << PrimeiraLinhaAjuda().toStdString() << '\n'
@@ -26,6 +31,14 @@ int main(int argc, char** argv) {
     if (Opcoes.Versao) {
         std::cout << TextoVersao().toStdString() << '\n';
         return slImpresso;
+    }
+    // Pictures need fonts, which need a GUI application; no display is needed for it.
+    std::unique_ptr<QCoreApplication> App;
+    if (Opcoes.Visualizar.isEmpty()) {
+        App = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        App = std::make_unique<QGuiApplication>(argc, argv);
     }
     TVornAmbienteLote Ambiente;
     Ambiente.PastaPrograma = QCoreApplication::applicationDirPath();

@@ -4,14 +4,15 @@
 //     bash scripts/com-loja-teste.sh build/bench/bench_fontes
 //
 // - one keystroke in the product search window: the key reaches the search field, the description
-//   search runs and the grid shows its result (target under 50 ms); a few typed texts, from the first
-//   letter (most of the store matches) to a narrow one;
+//   search runs and the grid shows its first rows (target under 50 ms); every form of the search
+//   (no filter box, each one, both) with a few typed texts, from the first letter (most of the store
+//   matches) to one that nothing matches;
 // - importing a purchase invoice of 1,000 items into the label list, each item searched and added
 //   through the main window (target under 2 s).
 //
 // The set-up adds the products (codes 1001 to 101000, descriptions built from 20 product names, 25
-// brands and 200 sizes) and the invoice to the fixture's store; the main window connects to it as the
-// program does.
+// brands and 200 sizes), the invoice and the search index the README names to the fixture's store; the
+// main window connects to it as the program does.
 
 #include "app/VornApplication.h"
 #include "app/VornConsulta.h"
@@ -20,6 +21,7 @@
 #include "app/uProcuraNota.h"
 #include "tests/support/LojaTeste.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QSettings>
@@ -39,6 +41,9 @@ constexpr int kItensNota = 1000;
 constexpr int kNota = 5000;
 
 TfrmImpEtiquetas* gPrincipal = nullptr;
+
+const QString kCriarIndiceBusca =
+    QStringLiteral("alter table cadprod add index ix_cadprod_busca (descricao, codprod, qtestoque, ean13)");
 
 void CriarLoja() {
     LojaTeste::Sql(
@@ -72,17 +77,37 @@ void CriarLoja() {
             "insert into nfentradasitens (numtransent, item, codprod, qtent, vlunit)\n"
             "select %2, codprod - 1000, codprod * 97 % %1 + 1001, 1, 1 from cadprod\n"
             "where codprod between 1001 and %3;\n"
+            "%4;\n"
             "analyze table cadprod, nfentradas, nfentradasitens;")
             .arg(kProdutos)
             .arg(kNota)
-            .arg(1000 + kItensNota));
+            .arg(1000 + kItensNota)
+            .arg(kCriarIndiceBusca));
 }
 
-// One key typed at the end of Texto, the rest of it already in the search field.
-void PesquisaPorTecla(benchmark::State& Estado, const char* Texto) {
+// The store's search index (README): present for every case but the "sem_indice" ones, which show what a
+// store without it gets.
+bool gIndiceBusca = true;
+void IndiceBusca(bool Com) {
+    if (Com == gIndiceBusca) return;
+    LojaTeste::Sql(
+        (Com ? kCriarIndiceBusca : QStringLiteral("alter table cadprod drop index ix_cadprod_busca")) +
+        QStringLiteral(";\nanalyze table cadprod"));
+    gPrincipal->Banco().Desconectar(); // the next search looks for the index again
+    gIndiceBusca = Com;
+}
+
+// One key typed at the end of Texto, the rest of it already in the search field, with the filter
+// boxes as given ("SOMENTE SEM CÓDIGO DE BARRAS", "SOMENTE COM ESTOQUE"), with the store's search index
+// or without it.
+void PesquisaPorTecla(benchmark::State& Estado, const char* Texto, bool SemCodigo, bool ComEstoque,
+                      bool ComIndice = true) {
+    IndiceBusca(ComIndice);
     TfrmProcProd Janela(gPrincipal);
     Janela.show();
     auto* Campo = Janela.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    Janela.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(SemCodigo);
+    Janela.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(ComEstoque);
     const QString Todo = QString::fromLatin1(Texto);
     const QString Antes = Todo.left(Todo.size() - 1);
     const char Tecla = Texto[Todo.size() - 1];
@@ -116,10 +141,28 @@ void ImportarNota(benchmark::State& Estado) {
     Estado.counters["itens"] = gPrincipal->ClientDataSet1().Count();
 }
 
-BENCHMARK_CAPTURE(PesquisaPorTecla, primeira_letra, "A")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PesquisaPorTecla, palavra, "ARROZ")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PesquisaPorTecla, produto_e_marca, "ARROZ CAMIL")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PesquisaPorTecla, sem_resultado, "ARROZ CAMIL 999")->Unit(benchmark::kMillisecond);
+// Every form of the search: each filter box, both and none; a text most products match (the first
+// letter), a narrower one, one that nothing matches and one with a wildcard of its own.
+#define VORN_PESQUISAS(nome, SemCodigo, ComEstoque)                                                          \
+    BENCHMARK_CAPTURE(PesquisaPorTecla, nome##_primeira_letra, "A", SemCodigo, ComEstoque)                   \
+        ->Unit(benchmark::kMillisecond);                                                                     \
+    BENCHMARK_CAPTURE(PesquisaPorTecla, nome##_produto_e_marca, "ARROZ CAMIL", SemCodigo, ComEstoque)        \
+        ->Unit(benchmark::kMillisecond);                                                                     \
+    BENCHMARK_CAPTURE(PesquisaPorTecla, nome##_sem_resultado, "ARROZ CAMIL 999", SemCodigo, ComEstoque)      \
+        ->Unit(benchmark::kMillisecond);                                                                     \
+    BENCHMARK_CAPTURE(PesquisaPorTecla, nome##_curinga_no_inicio, "%CAMIL 1", SemCodigo, ComEstoque)         \
+        ->Unit(benchmark::kMillisecond)
+
+VORN_PESQUISAS(sem_filtro, false, false);
+VORN_PESQUISAS(sem_codigo, true, false);
+VORN_PESQUISAS(com_estoque, false, true);
+VORN_PESQUISAS(sem_codigo_com_estoque, true, true);
+// Without the search index: a filter box makes the server read the table and sort every match.
+BENCHMARK_CAPTURE(PesquisaPorTecla, sem_indice_com_estoque_primeira_letra, "A", false, true, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PesquisaPorTecla, sem_indice_com_estoque_sem_resultado, "ARROZ CAMIL 999", false, true,
+                  false)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportarNota)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,17 +96,26 @@ const QString kProdutosPorDescricao =
                    "%1\n"
                    "%2"
                    " order by descricao, codprod+0%3");
-// The first rows without a filter: the codes come from the description and the code alone, which an
-// index on the description holds in this order, so the server walks that index and stops as soon as it
-// has enough, instead of sorting every product that matches (most of the store, for a first letter).
-const QString kPrimeirosProdutos = QStringLiteral(
-    "select p.codprod, p.descricao, p.ean13, p.qtestoque from\n"
-    " (select codprod from cadprod where descricao like ? order by descricao, codprod limit %1) k\n"
-    " join cadprod p on p.codprod = k.codprod\n"
-    " order by p.descricao, p.codprod");
+// The first rows of a keystroke's search: the codes come from an index that holds the description and
+// the code in this order (and, for a filter box, the columns it tests), so the server walks that index
+// in the list's order and stops as soon as it has enough, instead of sorting every product that
+// matches (most of the store, for a first letter); the four columns of those rows come afterwards.
+// Without a filter any index on the description does (it holds the code too); with one, only the
+// store's search index (IndiceBusca), named here so that the server walks that one: without it the
+// filters would need a product row for each index entry, and for a text few products match the list
+// statement above (the table read once, the matches sorted) is cheaper. The filters come before the
+// description's pattern, which costs most to test: an entry they leave out is not matched at all.
+const QString kPrimeirosProdutos = QStringLiteral("select p.codprod, p.descricao, p.ean13, p.qtestoque from\n"
+                                                  " (select codprod from cadprod%1\n"
+                                                  "  where %2descricao like ?\n"
+                                                  "  order by descricao, codprod limit %3) k\n"
+                                                  " join cadprod p on p.codprod = k.codprod\n"
+                                                  " order by p.descricao, p.codprod");
 const QString kDepoisDoProduto = QStringLiteral(" and (descricao > ? or (descricao = ? and codprod > ?))\n");
 const QString kFiltroSemCodigoBarras = QStringLiteral(" and (ean13 is null or ean13='' ) ");
 const QString kFiltroComEstoque = QStringLiteral(" and qtestoque>0 ");
+const QString kPrimeirosSemCodigoBarras = QStringLiteral("(ean13 is null or ean13='') and ");
+const QString kPrimeirosComEstoque = QStringLiteral("qtestoque>0 and ");
 
 const QString kNotasEntrada =
     QStringLiteral("select  nfentradas.numtransent, nfentradas.codfornec, nfentradas.dtentrada,\n"
@@ -396,6 +406,7 @@ bool TVornBancoDados::Conectado() const {
 
 void TVornBancoDados::Conectar() {
     fDb.close();
+    fIndiceBusca.reset();
     fDb.setHostName(fConfig.Servidor);
     fDb.setPort(fConfig.Porta);
     fDb.setUserName(fConfig.Usuario);
@@ -411,6 +422,7 @@ void TVornBancoDados::Conectar() {
 
 void TVornBancoDados::Desconectar() {
     fDb.close();
+    fIndiceBusca.reset();
 }
 
 void TVornBancoDados::Falhou(const QSqlError& e) {
@@ -506,15 +518,56 @@ void TVornBancoDados::GravarCodigoBarras(const QString& Codigo, const QVariant& 
     Modificar(kGravarCodigoBarras, {Codigo, CodProd});
 }
 
+QString TVornBancoDados::IndiceBusca() {
+    if (fIndiceBusca) return *fIndiceBusca;
+    // Each index as its columns in order; a column indexed by a prefix only is no use here.
+    std::map<QString, std::map<int, QString>> Indices;
+    try {
+        QSqlQuery q = Executar(QStringLiteral("show index from cadprod"), {});
+        while (q.next()) {
+            const QString Coluna = q.value(QStringLiteral("Column_name")).toString().toLower();
+            Indices[q.value(QStringLiteral("Key_name")).toString()]
+                   [q.value(QStringLiteral("Seq_in_index")).toInt()] =
+                       q.value(QStringLiteral("Sub_part")).isNull() ? Coluna : QString();
+        }
+    } catch (const std::runtime_error&) {
+        // No index information (a lost connection, a missing right): the searches work without it.
+    }
+    QString Achado;
+    for (const auto& [Nome, Colunas] : Indices) {
+        QStringList Lista;
+        for (const auto& [Posicao, Coluna] : Colunas)
+            Lista << Coluna;
+        if (Lista.size() >= 4 && Lista[0] == QLatin1String("descricao") &&
+            Lista[1] == QLatin1String("codprod") && Lista.contains(QLatin1String("qtestoque")) &&
+            Lista.contains(QLatin1String("ean13"))) {
+            Achado = QLatin1Char('`') + QString(Nome).replace(QLatin1Char('`'), QStringLiteral("``")) +
+                     QLatin1Char('`');
+            break;
+        }
+    }
+    // Known only while connected: the next connection may reach another server, or an altered table.
+    if (Conectado()) fIndiceBusca = Achado;
+    return Achado;
+}
+
 QSqlQuery TVornBancoDados::ProdutosPorDescricao(const QString& Texto, bool SomenteSemCodigoBarras,
                                                 bool SomenteComEstoque, int Maximo,
                                                 const TVornPosicaoProduto* Depois) {
     QVariantList Valores{QStringLiteral("%") + Texto + QStringLiteral("%")};
-    if (Maximo > 0 && !Depois && !SomenteSemCodigoBarras && !SomenteComEstoque)
-        return Executar(kPrimeirosProdutos.arg(Maximo), Valores);
     QString Filtro;
     if (SomenteSemCodigoBarras) Filtro += kFiltroSemCodigoBarras;
     if (SomenteComEstoque) Filtro += kFiltroComEstoque;
+    if (Maximo > 0 && !Depois) {
+        const QString Indice = IndiceBusca();
+        if (!Indice.isEmpty() || Filtro.isEmpty()) {
+            const QString Forcar =
+                Indice.isEmpty() ? QString() : QStringLiteral(" force index (%1)").arg(Indice);
+            const QString Condicoes = (SomenteSemCodigoBarras ? kPrimeirosSemCodigoBarras : QString()) +
+                                      (SomenteComEstoque ? kPrimeirosComEstoque : QString());
+            return Executar(kPrimeirosProdutos.arg(Forcar, Condicoes, QString::number(Maximo)), Valores);
+        }
+    }
     if (Depois) Valores << Depois->Descricao << Depois->Descricao << Depois->CodProd;
     const QString Limite = Maximo > 0 ? QStringLiteral(" limit %1").arg(Maximo) : QString();
     return Executar(kProdutosPorDescricao.arg(Filtro, Depois ? kDepoisDoProduto : QString(), Limite),

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 // How the connection reaches the server. The server comes from the connection file (sys.txt); the
@@ -145,6 +146,12 @@ public:
     // whose first rows were read with Maximo).
     QSqlQuery ProdutosPorDescricao(const QString& Texto, bool SomenteSemCodigoBarras, bool SomenteComEstoque,
                                    int Maximo = 0, const TVornPosicaoProduto* Depois = nullptr);
+    // The store's search index, quoted for a statement, or empty when cadprod has none: an index whose
+    // columns begin with descricao and codprod (whole, in this order) and hold qtestoque and ean13 too
+    //     alter table cadprod add index ix_cadprod_busca (descricao, codprod, qtestoque, ean13)
+    // With it, the first rows of every search, filter boxes or not, come through that index. The program
+    // only looks for it (once per connection); it never creates one.
+    QString IndiceBusca();
     // The invoices entered from Inicio to Fim inclusive whose supplier's legal or trade name contains
     // Fornecedor, with their supplier: numtransent, codfornec, dtentrada, fornecedor, fantasia,
     // vltotalnf, ordered by entry date.
@@ -173,4 +180,5 @@ private:
     QString fSenhaAtual;
     QString fNomeConexao;
     QSqlDatabase fDb;
+    std::optional<QString> fIndiceBusca;
 };

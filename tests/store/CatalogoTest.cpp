@@ -53,9 +53,37 @@ std::vector<int> Codigos(QSqlQuery&& q, const char* Campo = "codprod") {
     return Codigos(q, Campo);
 }
 
+// The index that makes the first rows of a filtered search cheap; a store may have it or not.
+const QString kIndiceBusca =
+    QStringLiteral("alter table cadprod add index ix_cadprod_busca (descricao, codprod, qtestoque, ean13)");
+
 class Catalogo : public ::testing::Test {
 protected:
     TVornBancoDados Banco{LojaTeste::Config()};
+
+    // The description list of "BANANA" read in parts (its first Maximo rows, then the rest after the
+    // last one read) for every filter and every boundary, against the list read whole.
+    void LerEmPartes() {
+        for (int f = 0; f < 4; ++f) {
+            QSqlQuery Todos = Banco.ProdutosPorDescricao("BANANA", f & 1, f & 2);
+            const std::vector<int> Esperados = Codigos(Todos);
+            ASSERT_FALSE(Esperados.empty());
+            for (int Maximo = 1; Maximo <= int(Esperados.size()) + 1; ++Maximo) {
+                QSqlQuery Primeiras = Banco.ProdutosPorDescricao("BANANA", f & 1, f & 2, Maximo);
+                std::vector<int> Lidos;
+                TVornPosicaoProduto Ultimo;
+                while (Primeiras.next()) {
+                    Lidos.push_back(Primeiras.value("codprod").toInt());
+                    Ultimo = {Primeiras.value("descricao"), Primeiras.value("codprod")};
+                }
+                ASSERT_EQ(Lidos.size(), std::min(size_t(Maximo), Esperados.size()));
+                const std::vector<int> Resto =
+                    Codigos(Banco.ProdutosPorDescricao("BANANA", f & 1, f & 2, 0, &Ultimo));
+                Lidos.insert(Lidos.end(), Resto.begin(), Resto.end());
+                EXPECT_EQ(Lidos, Esperados) << "filter " << f << ", first " << Maximo;
+            }
+        }
+    }
 
     // The store's statement text with its values written in, run as it always was.
     Linhas Original(const QStringList& Linhas) {
@@ -119,33 +147,58 @@ TEST_F(Catalogo, DescriptionListGivesTheRowsOfTheOriginalTextForEveryFilterLine)
 
 TEST_F(Catalogo, DescriptionListReadInPartsGivesEveryRowOnce) {
     // Equal descriptions (also equal for the collation: case, accents, trailing blanks) across the
-    // boundary between the first rows and the rest come by code.
+    // boundary between the first rows and the rest come by code; with the store's search index and
+    // without it.
     LojaTeste::TRestauraLoja Restaura;
     LojaTeste::Sql(
         "insert into cadprod (codprod, descricao, qtestoque, ean13) values\n"
         " (60, 'BANANA PRATA', 1, null), (50, 'banana prata ', 2, ''), (55, 'BANANA PRÁTA', 3, null),\n"
         " (61, 'BANANA NANICA', 0, '123')");
-    for (int f = 0; f < 4; ++f) {
-        QSqlQuery Todos = Banco.ProdutosPorDescricao("BANANA", f & 1, f & 2);
-        const std::vector<int> Esperados = Codigos(Todos);
-        ASSERT_FALSE(Esperados.empty());
-        for (int Maximo = 1; Maximo <= int(Esperados.size()) + 1; ++Maximo) {
-            QSqlQuery Primeiras = Banco.ProdutosPorDescricao("BANANA", f & 1, f & 2, Maximo);
-            std::vector<int> Lidos;
-            TVornPosicaoProduto Ultimo;
-            while (Primeiras.next()) {
-                Lidos.push_back(Primeiras.value("codprod").toInt());
-                Ultimo = {Primeiras.value("descricao"), Primeiras.value("codprod")};
-            }
-            ASSERT_EQ(Lidos.size(), std::min(size_t(Maximo), Esperados.size()));
-            const std::vector<int> Resto =
-                Codigos(Banco.ProdutosPorDescricao("BANANA", f & 1, f & 2, 0, &Ultimo));
-            Lidos.insert(Lidos.end(), Resto.begin(), Resto.end());
-            EXPECT_EQ(Lidos, Esperados) << "filter " << f << ", first " << Maximo;
+    for (const bool ComIndice : {false, true}) {
+        SCOPED_TRACE(ComIndice ? "with the search index" : "without the search index");
+        if (ComIndice) {
+            LojaTeste::Sql(kIndiceBusca);
+            Banco.Desconectar();
         }
+        EXPECT_EQ(Banco.IndiceBusca().isEmpty(), !ComIndice);
+        LerEmPartes();
     }
     EXPECT_EQ(Codigos(Banco.ProdutosPorDescricao("BANANA PRATA", false, false)),
               (std::vector<int>{11, 50, 55, 60}));
+}
+
+// The first rows of every form of the search, through the store's search index: the server reads
+// about as many index entries as rows it gives when most products match (it neither reads the table
+// nor sorts every match), and no more than one pass over the index when none does.
+TEST_F(Catalogo, TheFirstRowsOfEverySearchReadAboutAsManyIndexEntriesAsTheyGive) {
+    LojaTeste::TRestauraLoja Restaura;
+    LojaTeste::Sql(kIndiceBusca +
+                   QStringLiteral(";\ninsert into cadprod (codprod, descricao, qtestoque, ean13)\n"
+                                  "select 1000 + seq, concat('ARROZ ', seq), seq % 3 + 1,\n"
+                                  "       if(seq % 2 = 0, null, concat('789', seq)) from seq_1_to_3000;\n"
+                                  "analyze table cadprod"));
+    // The rows the server read for the statements Acao runs on the connection.
+    auto Lidas = [&](const std::function<void()>& Acao) {
+        QSqlQuery(Banco.Database()).exec(QStringLiteral("flush status"));
+        Acao();
+        QSqlQuery Estado(Banco.Database());
+        Estado.exec(QStringLiteral("show session status like 'Handler_read%'"));
+        long long n = 0;
+        while (Estado.next())
+            n += Estado.value(1).toLongLong();
+        return n;
+    };
+    Banco.Conectar();
+    ASSERT_FALSE(Banco.IndiceBusca().isEmpty());
+    for (int f = 0; f < 4; ++f)
+        for (const QString Texto : {"A", "NADA QUE EXISTA"}) {
+            SCOPED_TRACE(Texto.toStdString() + ", filter " + std::to_string(f));
+            std::vector<int> Lidos;
+            const long long n =
+                Lidas([&] { Lidos = Codigos(Banco.ProdutosPorDescricao(Texto, f & 1, f & 2, 100)); });
+            EXPECT_EQ(Lidos.size(), Texto == "A" ? 100u : 0u);
+            EXPECT_LE(n, Texto == "A" ? 800 : 3200) << "rows read for " << Lidos.size() << " rows given";
+        }
 }
 
 TEST_F(Catalogo, InvoiceStatementsGiveTheRowsOfTheOriginalTexts) {

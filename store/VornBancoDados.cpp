@@ -427,6 +427,8 @@ void TVornBancoDados::Desconectar() {
 
 void TVornBancoDados::Falhou(const QSqlError& e) {
     if (ConexaoPerdida(e)) fDb.close();
+    // 1176: an index a statement names is gone (dropped while connected); look for it again.
+    if (e.nativeErrorCode() == QLatin1String("1176")) fIndiceBusca.reset();
     throw Erro(TextoErro(e));
 }
 
@@ -565,7 +567,13 @@ QSqlQuery TVornBancoDados::ProdutosPorDescricao(const QString& Texto, bool Somen
                 Indice.isEmpty() ? QString() : QStringLiteral(" force index (%1)").arg(Indice);
             const QString Condicoes = (SomenteSemCodigoBarras ? kPrimeirosSemCodigoBarras : QString()) +
                                       (SomenteComEstoque ? kPrimeirosComEstoque : QString());
-            return Executar(kPrimeirosProdutos.arg(Forcar, Condicoes, QString::number(Maximo)), Valores);
+            try {
+                return Executar(kPrimeirosProdutos.arg(Forcar, Condicoes, QString::number(Maximo)), Valores);
+            } catch (const std::runtime_error&) {
+                // The search index went away since it was found: the same search without it.
+                if (Indice.isEmpty() || fIndiceBusca || !Conectado()) throw;
+                return ProdutosPorDescricao(Texto, SomenteSemCodigoBarras, SomenteComEstoque, Maximo, Depois);
+            }
         }
     }
     if (Depois) Valores << Depois->Descricao << Depois->Descricao << Depois->CodProd;

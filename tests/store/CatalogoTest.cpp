@@ -163,6 +163,10 @@ TEST_F(Catalogo, DescriptionListReadInPartsGivesEveryRowOnce) {
         EXPECT_EQ(Banco.IndiceBusca().isEmpty(), !ComIndice);
         LerEmPartes();
     }
+    // Dropped while the program is connected: the next search finds it gone and does without it.
+    LojaTeste::Sql("alter table cadprod drop index ix_cadprod_busca");
+    LerEmPartes();
+    EXPECT_TRUE(Banco.IndiceBusca().isEmpty());
     EXPECT_EQ(Codigos(Banco.ProdutosPorDescricao("BANANA PRATA", false, false)),
               (std::vector<int>{11, 50, 55, 60}));
 }

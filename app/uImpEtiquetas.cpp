@@ -197,6 +197,7 @@ void TfrmImpEtiquetas::FormKeyDown(int& Key, Qt::KeyboardModifiers) {
 }
 
 void TfrmImpEtiquetas::Sair() {
+    if (fImprimindo) return; // the run's progress dialog has its own Cancelar
     if (MensagemPergunta(QStringLiteral("Fechar o sistema?"), this)) close();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/VornETQ.h"
 #include "impressao/VornAvisosGondola.h"
 #include "impressao/VornConfigImpressao.h"
+#include "impressao/VornEtiquetasImpressao.h"
 #include "impressao/VornRegistroEtiqueta.h"
 #include "store/VornBancoDados.h"
 
@@ -21,6 +22,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class TVornEnterTab;
@@ -73,8 +75,8 @@ public:
     // The grid's current row, -1 on an empty list.
     int LinhaAtual() const;
     void SetLinhaAtual(int Linha);
-    // The print run's per-label table: one row per label of the last run, in print order.
-    TVornListaEtiquetas& Etiquetas() { return fEtiquetas; }
+    // The print run's per-label table: the labels of the last run, in print order.
+    TVornEtiquetasImpressao& Etiquetas() { return fEtiquetas; }
 
     // ---- Printer settings and the print run. ----
 
@@ -127,13 +129,18 @@ private:
     void EditarQuantidade();
     void Sair();
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    // One run from label Primeira on; the label to go on from when the operator asks for the rest
+    // of a run that stopped.
+    std::optional<size_t> ImprimirAPartirDe(size_t Primeira);
 
     std::unique_ptr<Ui::frmImpEtiquetas> ui;
     TArquivos fArquivos;
     std::unique_ptr<TVornBancoDados> fBanco;
     std::unique_ptr<TVornETQ> fVornETQ;
     TVornListaModelo* fLista = nullptr; // owned by the window
-    TVornListaEtiquetas fEtiquetas;
+    TVornEtiquetasImpressao fEtiquetas;
+    // While a run is on, its thread owns fVornETQ (null here) and "Imprimir" does nothing.
+    bool fImprimindo = false;
     QButtonGroup* fTipoProcura = nullptr;
     TVornEnterTab* fEnterTab = nullptr; // owned by the window
     bool fCentralizado = false;

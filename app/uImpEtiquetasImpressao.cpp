@@ -176,11 +176,12 @@ std::optional<size_t> TfrmImpEtiquetas::ImprimirAPartirDe(size_t Primeira) {
     TVornAndamentoImpressao Fim;
     std::exception_ptr Erro;
     {
+        // The dialog outlives the run's thread, whose progress it receives.
+        TDialogoImpressao Dialogo(this, Impressao,
+                                  TVornEtiquetasImpressao(ClientDataSet1().Registros()).size(), Primeira);
         TDevolucao Devolucao{*this, Impressao};
         fImprimindo = true;
         ui->btnImprimir->setEnabled(false);
-        TDialogoImpressao Dialogo(this, Impressao,
-                                  TVornEtiquetasImpressao(ClientDataSet1().Registros()).size(), Primeira);
         QEventLoop Laco;
         connect(&Impressao, &TVornImpressaoSegundoPlano::Terminou, &Laco, &QEventLoop::quit);
         Impressao.Iniciar();

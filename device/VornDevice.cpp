@@ -20,6 +20,8 @@ TVornDevice::TVornDevice()
 
 TVornDevice::~TVornDevice() {
     GravaLog("Destroy");
+    // The job object refers to its transport: it goes first.
+    fsEnvio.reset();
     // Each transport closes what it holds open when it is released.
 }
 

@@ -108,6 +108,7 @@ TfrmImpEtiquetas::TfrmImpEtiquetas(TArquivos Arquivos, QWidget* Parent)
             Protegido([this] { AbrirProcuraNota(); }));
     connect(ui->btnSolicitacao, &QAbstractButton::clicked, this, Protegido([this] { AbrirSolicitacao(); }));
     connect(ui->btnImprimir, &QAbstractButton::clicked, this, Protegido([this] { btnImprimirClick(); }));
+    connect(ui->btnVisualizar, &QAbstractButton::clicked, this, Protegido([this] { AbrirVisualizacao(); }));
     connect(ui->btnSalvar, &QAbstractButton::clicked, this, Protegido([this] { GravarINI(); }));
 
     // The rows' warning marks follow the settings they depend on.
@@ -457,7 +458,7 @@ void TfrmImpEtiquetas::GravarINI() {
             QStringLiteral("Não foi possível gravar o arquivo %1").arg(fArquivos.Configuracao).toStdString());
 }
 
-void TfrmImpEtiquetas::AtivarVornETQ() {
+TVornConfigImpressao TfrmImpEtiquetas::ConfigImpressao() const {
     TVornConfigImpressao Config;
     Config.Porta = ui->cbPorta->currentText().toStdString();
     Config.Modelo = IndiceComoEnum<TVornETQModelo>(ui->cbModelo);
@@ -469,7 +470,11 @@ void TfrmImpEtiquetas::AtivarVornETQ() {
     Config.Origem = IndiceComoEnum<TVornETQOrigem>(ui->cbOrigem);
     Config.LimparMemoria = ui->ckMemoria->isChecked();
     Config.PaginaDeCodigo = IndiceComoEnum<TVornETQPaginaCodigo>(ui->cbxPagCodigo);
-    ::AtivarVornETQ(*fVornETQ, Config);
+    return Config;
+}
+
+void TfrmImpEtiquetas::AtivarVornETQ() {
+    ::AtivarVornETQ(*fVornETQ, ConfigImpressao());
     // The component may have normalised the port, or found another model behind a USB port.
     ui->cbPorta->setEditText(QString::fromStdString(fVornETQ->Porta()));
     ui->cbModelo->setCurrentIndex(fVornETQ->Modelo());

@@ -89,6 +89,8 @@ public:
     // of a row's label on it.
     TVornImpressoraGondola ImpressoraConfigurada() const;
     std::vector<TVornAvisoEtiqueta> AvisosDaEtiqueta(const TVornRegistroEtiqueta& Registro) const;
+    // The settings tab as the activation hands it to the component.
+    TVornConfigImpressao ConfigImpressao() const;
     // Hands every setting of the settings tab to the component and activates it; then shows the
     // component's port and model in the tab.
     void AtivarVornETQ();
@@ -109,6 +111,9 @@ protected:
     virtual void AbrirEdicaoQtde();  // quantity editor for the grid's current row (list not empty)
     virtual void CriarEAN();         // internal bar code for the grid's current row (BARRAS empty)
     virtual void CriarEAN_2();       // internal bar code for the current product
+    // "Visualizar" on the print tab: the preview window of the current list, composed as the print run
+    // composes it with the settings tab's values (uImpEtiquetasImpressao.cpp).
+    virtual void AbrirVisualizacao();
 
     // The current product search: on its first row when it found a product.
     QSqlQuery qryProduto;

@@ -4,6 +4,10 @@
 
 #include "app/VornImpressaoSegundoPlano.h"
 #include "app/VornMensagens.h"
+#include "app/uVisualizacao.h"
+#include "impressao/VornAvisosGondola.h"
+#include "impressao/VornComposicaoGondola.h"
+#include "impressao/VornFormato.h"
 #include "impressao/VornImpressaoGondola.h"
 #include "ui_uImpEtiquetas.h"
 
@@ -146,6 +150,14 @@ QString Mensagem(const std::exception_ptr& Erro) {
 // offers to print only the rest.
 void TfrmImpEtiquetas::btnImprimirClick() {
     if (fImprimindo) return;
+    // A printer prints its own check digit for a wrong one: the label would scan as another product.
+    if (const int64_t Invalidas = EtiquetasComBarrasInvalido(ClientDataSet1().Registros()); Invalidas > 0) {
+        const QString Texto = Invalidas == 1
+                                  ? QStringLiteral("1 etiqueta com código de barras inválido.")
+                                  : QStringLiteral("%1 etiquetas com código de barras inválido.")
+                                        .arg(FormatFloat(QStringLiteral("#,##0"), double(Invalidas)));
+        if (!MensagemPergunta(Texto + QStringLiteral(" Imprimir assim mesmo?"), this, false)) return;
+    }
     const size_t Total = TVornEtiquetasImpressao(ClientDataSet1().Registros()).size();
     if (Total > kConfirmarAcimaDe &&
         !PerguntaPadraoNao(QStringLiteral("Imprimir %1 etiquetas?").arg(Milhares(Total)), this))
@@ -220,4 +232,24 @@ std::optional<size_t> TfrmImpEtiquetas::ImprimirAPartirDe(size_t Primeira) {
             return Fim.Recebidas;
     }
     return std::nullopt;
+}
+
+void TfrmImpEtiquetas::AbrirVisualizacao() {
+    // A component of its own, set up as the run's would be: the window's component and its printer
+    // are left alone, and nothing is sent.
+    TVornETQ Composicao;
+    AplicarConfiguracoes(Composicao, ConfigImpressao());
+    std::string Job = ComporGondolas(Composicao, ClientDataSet1().Registros(), Avanco());
+
+    TVornParametrosVisualizacao Parametros;
+    Parametros.Linguagem = static_cast<TVornLinguagem>(Composicao.Modelo());
+    Parametros.DPI = Composicao.DPI() == dpi300 ? 300 : Composicao.DPI() == dpi600 ? 600 : 203;
+    Parametros.LarguraMm = TamanhoEtiqueta().LarguraMm;
+    Parametros.AlturaMm = TamanhoEtiqueta().AlturaMm;
+    auto* Janela = new TfrmVisualizacao(
+        std::move(Job), Parametros, ClientDataSet1().Registros(),
+        [this](const TVornRegistroEtiqueta& r) { return AvisosDaEtiqueta(r); }, this);
+    Janela->setAttribute(Qt::WA_DeleteOnClose);
+    Janela->OnImprimir = [this] { btnImprimirClick(); };
+    Janela->open();
 }

@@ -84,12 +84,7 @@ QStringList PortasEncontradas(TVornDevice& Dispositivo) {
     return r;
 }
 
-void AtivarVornETQ(TVornETQ& ETQ, const TVornConfigImpressao& c) {
-    // No port (an empty list, a stored position the list no longer has) is no printer: the run stops
-    // here, before anything is composed. The component would take an empty port as "no device" and
-    // drop the job without a word.
-    if (QString::fromStdString(c.Porta).trimmed().isEmpty()) throw std::runtime_error("Porta não definida");
-    ETQ.Desativar();
+void AplicarConfiguracoes(TVornETQ& ETQ, const TVornConfigImpressao& c) {
     ETQ.SetDPI(c.DPI);
     ETQ.SetModelo(c.Modelo);
     ETQ.SetPorta(c.Porta);
@@ -101,6 +96,15 @@ void AtivarVornETQ(TVornETQ& ETQ, const TVornConfigImpressao& c) {
     ETQ.SetMargemEsquerda(c.MargemEsquerda);
     ETQ.SetOrigem(c.Origem);
     ETQ.SetPaginaDeCodigo(c.PaginaDeCodigo);
+}
+
+void AtivarVornETQ(TVornETQ& ETQ, const TVornConfigImpressao& c) {
+    // No port (an empty list, a stored position the list no longer has) is no printer: the run stops
+    // here, before anything is composed. The component would take an empty port as "no device" and
+    // drop the job without a word.
+    if (QString::fromStdString(c.Porta).trimmed().isEmpty()) throw std::runtime_error("Porta não definida");
+    ETQ.Desativar();
+    AplicarConfiguracoes(ETQ, c);
     ETQ.Ativar();
     if (ETQ.Modelo() != c.Modelo) {
         ETQ.SetBackFeed(c.BackFeed);

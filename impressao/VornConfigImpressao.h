@@ -64,4 +64,8 @@ QStringList PortasEncontradas(TVornDevice& Dispositivo);
 // page nor back-feed and origin: they are handed to it again. Activation errors (a port that cannot be
 // opened, a device that is no label printer) are the component's own exceptions; an empty port fails
 // first, with "Porta não definida", and leaves the component as it was.
+// Hands every setting to an inactive component (resolution before model, so that a model change keeps
+// it; millimetres as the unit) without activating it: the activation's settings, also for a component
+// that composes into memory.
+void AplicarConfiguracoes(TVornETQ& VornETQ, const TVornConfigImpressao& Config);
 void AtivarVornETQ(TVornETQ& VornETQ, const TVornConfigImpressao& Config);

@@ -1,201 +1,152 @@
-// Composes a whole print run of gondola labels through the label component and sends the job to the
-// null port, the way the print run does it: IniciarEtiqueta per label, the layout's drawing calls in
-// millimetres at 203 dpi, FinalizarEtiqueta after the last label, one Imprimir.
+// Composes a print run of 100,000 gondola labels through the label component, as the print run
+// drives it (every label finished, one Imprimir to the null port), in each printer language, and
+// beside it the same job written by a plain formatter (bench/FormatadorGondola.h; a test checks that
+// both give the same bytes). Each iteration runs both, one after the other, so that the ratio
+// compares them under the same load.
 //
-// Reported per model: labels per second, the job's size in bytes and the peak memory of one run
-// (getrusage ru_maxrss of a fresh process), with the budget of three times the job plus 50 MB.
-//
-// Another printer language is one more line in the registration at the bottom; the layout variant
-// follows the model as in the print run.
+// Reported per language: the component's CPU time (the benchmark's time), labels per second, the
+// formatter's CPU time and the ratio of the two, heap allocations per label (a counting operator
+// new), the job's size, and the peak memory of one run measured in a fresh process that did nothing
+// else (VmHWM: the peak of that process's own memory, which an exec does not inherit), with its
+// budget of the job plus 20 MB.
 
+#include "bench/FormatadorGondola.h"
 #include "bench/ProcessoNovo.h"
-#include "engine/VornETQ.h"
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <malloc.h>
+#include <time.h>
 
+#include <atomic>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
+#include <cstdlib>
+#include <fstream>
+#include <new>
 #include <string>
-#include <vector>
 
 namespace {
 
-struct TProduto {
-    std::string barras;
-    std::string descricao; // UTF-8
-    double preco;
-};
+std::atomic<uint64_t> gAlocacoes{0};
 
-// Valid EAN-13 codes from a 12-digit stem.
-std::string Ean13(long long stem) {
-    char d[13];
-    std::snprintf(d, sizeof d, "%012lld", stem);
-    int soma = 0;
-    for (int i = 0; i < 12; ++i)
-        soma += (d[i] - '0') * (i % 2 ? 3 : 1);
-    return std::string(d, 12) + char('0' + (10 - soma % 10) % 10);
+} // namespace
+
+// Every allocation of the program is counted. (These replace the library's operators, so memory
+// from operator new is malloc's own, which the compiler cannot see.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    gAlocacoes.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
 }
 
-// A thousand products with Portuguese descriptions (accents go through the code page encoding).
-const std::vector<TProduto>& Produtos() {
-    static const std::vector<TProduto> produtos = [] {
-        const char* nomes[] = {"AÇÚCAR CRISTAL UNIÃO 1KG",  "ARROZ TIPO 1 5KG",   "FEIJÃO CARIOCA 1KG",
-                               "CAFÉ TORRADO E MOÍDO 500G", "ÓLEO DE SOJA 900ML", "MACARRÃO ESPAGUETE 500G",
-                               "LEITE UHT INTEGRAL 1L",     "SABÃO EM PÓ 1KG",    "PÃO DE FORMA 400G",
-                               "FARINHA DE MANDIOCA 1KG"};
-        std::vector<TProduto> v;
-        for (int i = 0; i < 1000; ++i)
-            v.push_back({Ean13(789100000000LL + i * 37), nomes[i % 10], 1.99 + (i * 7919 % 250000) / 100.0});
-        return v;
-    }();
-    return produtos;
+namespace {
+
+using namespace gondola_bench;
+
+double SegundosDeCPU() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// "##,##0.00" with '.' grouping thousands and ',' before the decimals.
-std::string FormatarPreco(double preco) {
-    const long long centavos = static_cast<long long>(preco * 100 + 0.5);
-    const std::string digitos = std::to_string(centavos / 100);
-    std::string r;
-    for (size_t i = 0; i < digitos.size(); ++i) {
-        if (i > 0 && (digitos.size() - i) % 3 == 0) r += '.';
-        r += digitos[i];
-    }
-    r += ',';
-    r += static_cast<char>('0' + centavos % 100 / 10);
-    r += static_cast<char>('0' + centavos % 10);
-    return r;
+// The peak of this process's memory so far, in MB.
+double PicoMB() {
+    std::ifstream status("/proc/self/status");
+    std::string linha;
+    while (std::getline(status, linha))
+        if (linha.rfind("VmHWM:", 0) == 0) return std::atof(linha.c_str() + 6) / 1024.0;
+    return 0;
 }
 
-// The gondola layout of the print run, in millimetres; the variant follows the model.
-void DesenharGondola(TVornETQ& etq, const TProduto& p) {
-    const std::string preco = FormatarPreco(p.preco);
-    switch (etq.Modelo()) {
-    case etqZPLII:
-        etq.ImprimirCaixa(3, 3, 90, 5, 5, 0, 4);
-        etq.ImprimirTexto(orNormal, "S", 10, 10, 8, 3, p.descricao, 0, false);
-        etq.ImprimirBarras(orNormal, barEAN13, 2, 2, 13, 5, p.barras, 10, becSIM);
-        etq.ImprimirCaixa(13, 32, 56, 17, 1, 1, 0);
-        etq.ImprimirTexto(orNormal, "G", 40, 80, 18, 35, "R$", 0, false);
-        etq.ImprimirTexto(orNormal, "G", 55, 100, 15, 50, preco, 0, false);
-        break;
-    case etqEscLabel:
-        etq.DefinirCor(0xFF0000, 255, 0x00FFFF, 200);
-        etq.ImprimirCaixa(2, 1, 85, 7, 7, 0, 4);
-        etq.DefinirCorPadrao();
-        etq.ImprimirTexto(orNormal, "S", 9, 7, 9, 3, p.descricao, 0, false);
-        etq.DefinirCor(0x0000FF, 255, 0xFFFFFF, 0);
-        etq.ImprimirBarras(orNormal, barEAN13, 2, 2, 15, 5, p.barras, 10, becSIM);
-        etq.DefinirCor(0x000000, 255, 0x008000, 150);
-        etq.ImprimirCaixa(13, 32, 56, 17, 1, 1, 0);
-        etq.DefinirCorPadrao();
-        etq.ImprimirTexto(orNormal, "G", 40, 80, 18, 35, "R$", 0, false);
-        etq.ImprimirTexto(orNormal, "G", 55, 100, 15, 50, preco, 0, false);
-        break;
-    default:
-        etq.DefinirCor(0xFF0000, 0, 0x000000, 0);
-        etq.ImprimirTexto(orNormal, 2, 2, 1, 8, 3, p.descricao, 0, false);
-        etq.ImprimirBarras(orNormal, barEAN13, 2, 2, 13, 5, p.barras, 10, becSIM);
-        etq.ImprimirCaixa(10, 32, 56, 13, 1, 1, 0);
-        etq.ImprimirTexto(orNormal, 3, 3, 2, 16, 35, "R$", 0, false);
-        etq.ImprimirTexto(orNormal, 3, 4, 4, 12, 50, preco, 0, false);
-        break;
-    }
-}
-
-// Settings as the print run applies them.
-void Configurar(TVornETQ& etq, TVornETQModelo modelo) {
-    etq.SetModelo(modelo);
-    etq.SetDPI(dpi203);
+void Compor(TVornETQModelo modelo, int64_t etiquetas) {
+    TVornETQ etq;
+    Configurar(etq, modelo);
     etq.SetPorta("NULL");
-    etq.SetLimparMemoria(true);
-    etq.SetTemperatura(10);
-    etq.SetVelocidade(-1);
-    etq.SetBackFeed(bfNone);
-    etq.SetUnidade(etqMilimetros);
-    etq.SetMargemEsquerda(0);
-    etq.SetOrigem(ogNone);
-    etq.SetPaginaDeCodigo(pce850);
-}
-
-void ImprimirGondolas(TVornETQ& etq, int64_t etiquetas) {
-    const auto& produtos = Produtos();
     etq.Ativar();
-    for (int64_t i = 0; i < etiquetas; ++i) {
-        etq.IniciarEtiqueta();
-        DesenharGondola(etq, produtos[static_cast<size_t>(i) % produtos.size()]);
-        if (i + 1 == etiquetas) etq.FinalizarEtiqueta(1, 0);
-    }
-    etq.Imprimir(1, 0);
+    ComporComOComponente(etq, etiquetas);
     etq.Desativar();
 }
 
-// One print run in this process, to the null port, then the same job to a file port for its size.
-// Prints the peak memory of the first run in MB and the job's size in bytes.
+// One print run in this process, its job handed over without a copy; prints the peak memory in MB
+// and the job's size in bytes.
 int UmaImpressao(TVornETQModelo modelo, int64_t etiquetas) {
+    size_t bytes = 0;
     {
         TVornETQ etq;
         Configurar(etq, modelo);
-        ImprimirGondolas(etq, etiquetas);
-    }
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    const double picoMB = uso.ru_maxrss / 1024.0; // kilobytes on Linux
-
-    char pasta[] = "/tmp/etiquetas-bench-XXXXXX";
-    if (!mkdtemp(pasta)) return 1;
-    const std::filesystem::path arquivo = std::filesystem::path(pasta) / "job.prn";
-    uintmax_t bytes = 0;
-    {
-        TVornETQ etq;
-        Configurar(etq, modelo);
-        etq.SetPorta(arquivo.string());
-        ImprimirGondolas(etq, etiquetas);
+        etq.SetPorta("DLL");
+        etq.Device().SetHookEnviaString([&](const std::string& job) { bytes = job.size(); });
+        etq.Ativar();
+        ComporComOComponente(etq, etiquetas);
         etq.Desativar();
-        bytes = std::filesystem::file_size(arquivo);
     }
-    std::filesystem::remove_all(pasta);
-    std::printf("%.3f %ju\n", picoMB, bytes);
+    std::printf("%.3f %zu\n", PicoMB(), bytes);
     return 0;
 }
 
 struct TMedida {
     double picoMB = 0;
-    uintmax_t bytes = 0;
+    size_t bytes = 0;
 };
 
-// Peak memory and job size of one print run in a fresh process of this program: the benchmark's
-// own process has run earlier iterations and other models, which would blur the figure.
 TMedida MedirEmProcessoNovo(TVornETQModelo modelo, int64_t etiquetas) {
     TMedida m;
     const std::string saida =
         SaidaEmProcessoNovo({"bench_gondola", "--uma-impressao", std::to_string(static_cast<int>(modelo)),
                              std::to_string(etiquetas)});
-    if (std::sscanf(saida.c_str(), "%lf %ju", &m.picoMB, &m.bytes) != 2) m = {};
+    if (std::sscanf(saida.c_str(), "%lf %zu", &m.picoMB, &m.bytes) != 2) m = {};
     return m;
 }
 
 void BM_Gondolas(benchmark::State& state) {
     const auto modelo = static_cast<TVornETQModelo>(state.range(0));
     const int64_t etiquetas = state.range(1);
+    Compor(modelo, 1000); // the code page tables and the like, built once per process
+    double componente = 0, formatador = 0;
+    uint64_t alocacoes = 0;
     for (auto _ : state) {
-        TVornETQ etq;
-        Configurar(etq, modelo);
-        ImprimirGondolas(etq, etiquetas);
+        const uint64_t a0 = gAlocacoes.load(std::memory_order_relaxed);
+        const double t0 = SegundosDeCPU();
+        Compor(modelo, etiquetas);
+        const double t1 = SegundosDeCPU();
+        alocacoes += gAlocacoes.load(std::memory_order_relaxed) - a0;
+        {
+            const std::string job = FormatarJob(modelo, etiquetas);
+            benchmark::DoNotOptimize(job.data());
+        }
+        const double t2 = SegundosDeCPU();
+        state.SetIterationTime(t1 - t0);
+        componente += t1 - t0;
+        formatador += t2 - t1;
     }
+    const double iteracoes = static_cast<double>(state.iterations());
     state.SetLabel(std::string(EnumName(modelo)));
     state.counters["labels/s"] =
         benchmark::Counter(static_cast<double>(etiquetas), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["formatter_ms"] = formatador / iteracoes * 1000.0;
+    state.counters["ratio"] = componente / formatador;
+    state.counters["allocs/label"] =
+        static_cast<double>(alocacoes) / iteracoes / static_cast<double>(etiquetas);
     const TMedida m = MedirEmProcessoNovo(modelo, etiquetas);
     if (m.bytes == 0) state.SkipWithError("the fresh process measuring one run failed");
-    state.counters["job_bytes"] = static_cast<double>(m.bytes);
-    state.counters["job_MB"] = m.bytes / 1048576.0;
+    state.counters["job_MB"] = static_cast<double>(m.bytes) / 1048576.0;
     state.counters["peak_MB"] = m.picoMB;
-    state.counters["budget_MB"] = 3.0 * m.bytes / 1048576.0 + 50.0;
+    state.counters["budget_MB"] = static_cast<double>(m.bytes) / 1048576.0 + 20.0;
 }
 
 } // namespace
@@ -203,16 +154,21 @@ void BM_Gondolas(benchmark::State& state) {
 // One line per printer language: {model, labels}.
 BENCHMARK(BM_Gondolas)
     ->Args({etqPpla, 100000})
+    ->Args({etqPplb, 100000})
     ->Args({etqZPLII, 100000})
     ->Args({etqEpl2, 100000})
     ->Args({etqEscLabel, 100000})
     ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+    ->UseManualTime();
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--uma-impressao")
         return UmaImpressao(static_cast<TVornETQModelo>(std::atoi(argv[2])), std::atoll(argv[3]));
+    // Every large buffer comes fresh from the system and goes back when freed, for the component and
+    // the formatter alike, as in a program's first print run: left to itself the allocator would
+    // keep a buffer of a size it saw freed and hand it back warm, to one of the two and not the other.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

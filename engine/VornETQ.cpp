@@ -32,6 +32,34 @@ std::string Hex6(uint32_t v) {
     return buf;
 }
 
+// One command written by the writer straight into the list: dropped unless concluded, so a writer
+// that fails halfway leaves nothing behind.
+class TEntrada {
+public:
+    explicit TEntrada(TVornETQCmdList& l) : fLista(l), fSaida(l.IniciarEntrada()) {}
+    ~TEntrada() {
+        if (!fConcluida) fLista.DescartarEntrada();
+    }
+    TEntrada(const TEntrada&) = delete;
+    TEntrada& operator=(const TEntrada&) = delete;
+    TVornETQSaida& Saida() { return fSaida; }
+    [[gnu::always_inline]] void Concluir() {
+        fLista.ConcluirEntrada();
+        fConcluida = true;
+    }
+
+private:
+    TVornETQCmdList& fLista;
+    TVornETQSaida& fSaida;
+    bool fConcluida = false;
+};
+
+// The host ANSI code page's table, the one a bar code's text goes through.
+const TVornTabelaAnsi& TabelaDoHost() {
+    static const TVornTabelaAnsi& t = TabelaAnsiParaPagina(kHostAnsiCodePage);
+    return t;
+}
+
 // Resets the label state when it leaves scope, also by an exception.
 template <class F> class AoSair {
 public:
@@ -46,23 +74,12 @@ private:
 
 } // namespace
 
-// ---- TVornETQCmdList --------------------------------------------------------------------------
-
-int TVornETQCmdList::Add(std::string S) {
-    if (S.empty()) return -1;
-    return TVornStringList::Add(std::move(S));
-}
-
-void TVornETQCmdList::Insert(int Index, std::string S) {
-    if (S.empty()) return;
-    TVornStringList::Insert(Index, std::move(S));
-}
-
 // ---- Life ---------------------------------------------------------------------------------------
 
 TVornETQ::TVornETQ()
     : fsListaCmd(std::make_unique<TVornETQCmdList>()), fsDevice(std::make_unique<TVornDevice>()),
       fsETQ(std::make_unique<TVornETQClass>(this)) {
+    fsListaCmd->SetQuebra(fsETQ->QuebraDeLinha());
     fsDevice->SetPorta("LPT1");
     fsDevice->Serial().SetDeadlockTimeout(1000);
     fsDevice->WinUSB().SetHardwareType(htLabelPrinter);
@@ -109,6 +126,9 @@ void TVornETQ::SetModelo(TVornETQModelo Value) {
     fsETQ->SetDPI(dpi);
     fsETQ->SetVelocidade(velocidade);
     fsModelo = Value;
+    // Commands composed before the change go out with the new writer's line ends, as the new
+    // writer would have treated the whole job.
+    fsListaCmd->SetQuebra(fsETQ->QuebraDeLinha());
 }
 
 // ---- Activation -------------------------------------------------------------------------------
@@ -165,18 +185,25 @@ void TVornETQ::ZerarEstadoEtiqueta() {
 // ---- Labels and jobs --------------------------------------------------------------------------
 
 void TVornETQ::IniciarEtiqueta() {
-    GravarLog("- IniciarEtiqueta");
+    if (LogLigado()) GravarLog("- IniciarEtiqueta");
     AtivarSeNecessario();
 
-    const std::string abertura = fsETQ->ComandosIniciarEtiqueta();
-    if (!fsEtqInicializada && !fsEtqFinalizada) {
-        // First label of a job: drawings given before it end up after its opening text.
-        fsListaCmd->Insert(0, abertura);
-    } else {
+    // The opening text is built and checked before anything of the label is written.
+    fsETQ->PrepararIniciarEtiqueta();
+    const bool primeira = !fsEtqInicializada && !fsEtqFinalizada && !fsEtqRetirada;
+    const TVornETQCmdList::TMarca marca = fsListaCmd->Marca();
+    try {
         // A label left open gets no closing text; a finished one gets its closing text now.
-        if (fsEtqFinalizada) Adicionar(fsETQ->ComandosFinalizarEtiqueta(fsCopias, fsAvancoEtq));
-        Adicionar(abertura);
+        if (!primeira && fsEtqFinalizada) AdicionarFecho();
+        TEntrada abertura(*fsListaCmd);
+        fsETQ->EscreverIniciarEtiqueta(abertura.Saida());
+        abertura.Concluir();
+    } catch (...) {
+        fsListaCmd->VoltarA(marca);
+        throw;
     }
+    // First label of a job: drawings given before it end up after its opening text.
+    if (primeira && fsListaCmd->Marca().Entradas > marca.Entradas) fsListaCmd->MoverUltimaParaOInicio();
 
     fsEtqInicializada = true;
     fsEtqFinalizada = false;
@@ -185,8 +212,14 @@ void TVornETQ::IniciarEtiqueta() {
     fsAvancoEtq = 0;
 }
 
+void TVornETQ::AdicionarFecho() {
+    TEntrada fecho(*fsListaCmd);
+    fsETQ->EscreverFinalizarEtiqueta(fecho.Saida(), fsCopias, fsAvancoEtq);
+    fecho.Concluir();
+}
+
 void TVornETQ::FinalizarEtiqueta(int32_t Copias, int32_t AvancoEtq) {
-    GravarLog("- FinalizarEtiqueta: Copias:" + N(Copias) + ", AvancoEtq:" + N(AvancoEtq));
+    if (LogLigado()) GravarLog("- FinalizarEtiqueta: Copias:" + N(Copias) + ", AvancoEtq:" + N(AvancoEtq));
     if (!fsEtqInicializada) IniciarEtiqueta();
 
     fsEtqInicializada = false;
@@ -195,8 +228,14 @@ void TVornETQ::FinalizarEtiqueta(int32_t Copias, int32_t AvancoEtq) {
     fsAvancoEtq = AvancoEtq;
 }
 
+std::string TVornETQ::RetirarJob() {
+    // The language writers composed the job as the printer takes it; any other writer rewrites it.
+    if (!fsListaCmd->Quebra().empty()) return fsListaCmd->Retirar();
+    return fsETQ->TratarComandoAntesDeEnviar(fsListaCmd->Retirar());
+}
+
 void TVornETQ::Imprimir(int32_t Copias, int32_t AvancoEtq) {
-    GravarLog("- Imprimir. Copias:" + N(Copias) + ", AvancoEtq:" + N(AvancoEtq));
+    if (LogLigado()) GravarLog("- Imprimir. Copias:" + N(Copias) + ", AvancoEtq:" + N(AvancoEtq));
     // Outside the guarded part: when activation fails, the composed labels stay for a later try.
     AtivarSeNecessario();
 
@@ -206,7 +245,8 @@ void TVornETQ::Imprimir(int32_t Copias, int32_t AvancoEtq) {
     });
 
     // After the pieces of a run were taken with the last label closed, nothing is owed.
-    if (!(fsEtqRetirada && !fsEtqInicializada && !fsEtqFinalizada)) {
+    const bool nadaDevido = fsEtqRetirada && !fsEtqInicializada && !fsEtqFinalizada;
+    if (!nadaDevido) {
         if (!fsEtqInicializada && !fsEtqFinalizada) IniciarEtiqueta();
         if (!fsEtqFinalizada) {
             FinalizarEtiqueta(Copias, AvancoEtq);
@@ -214,28 +254,23 @@ void TVornETQ::Imprimir(int32_t Copias, int32_t AvancoEtq) {
             if (Copias > 1) fsCopias = Copias;
             if (AvancoEtq > 0) fsAvancoEtq = AvancoEtq;
         }
-        Adicionar(fsETQ->ComandosFinalizarEtiqueta(fsCopias, fsAvancoEtq));
+        AdicionarFecho();
     }
     if (LimparMemoria()) Adicionar(fsETQ->ComandoLimparMemoria());
 
-    std::string job = fsListaCmd->Text();
-    // The list is no longer needed: releasing it now keeps a large job in memory only once or twice.
-    fsListaCmd->Clear();
-    job = fsETQ->TratarComandoAntesDeEnviar(job);
-    GravarLog(job, true);
+    const std::string job = RetirarJob();
+    if (LogLigado()) GravarLog(job, true);
     fsDevice->EnviaString(job);
 }
 
 std::string TVornETQ::RetirarEtiquetasFinalizadas() {
     if (!fsEtqFinalizada) throw std::runtime_error(VornStr("Nenhuma etiqueta finalizada para retirar"));
-    Adicionar(fsETQ->ComandosFinalizarEtiqueta(fsCopias, fsAvancoEtq));
+    AdicionarFecho();
     fsEtqFinalizada = false;
     fsEtqRetirada = true;
     fsCopias = 1;
     fsAvancoEtq = 0;
-    std::string pedaco = fsListaCmd->Text();
-    fsListaCmd->Clear();
-    return fsETQ->TratarComandoAntesDeEnviar(pedaco);
+    return RetirarJob();
 }
 
 // ---- Drawing operations -----------------------------------------------------------------------
@@ -248,9 +283,17 @@ void TVornETQ::ImprimirTexto(TVornETQOrientacao Orientacao, const std::string& F
                   ", MultiplicadorH:" + N(MultiplicadorH) + ", MultiplicadorV:" + N(MultiplicadorV) +
                   ", Vertical:" + N(Vertical) + ", Horizontal:" + N(Horizontal) + ", Texto:" + Texto +
                   ", SubFonte:" + N(SubFonte) + ", ImprimirReverso:" + B(ImprimirReverso));
-    const std::string texto = CodificarPaginaDeCodigo(NativeStringToAnsi(Texto));
-    Adicionar(fsETQ->ComandoImprimirTexto(Orientacao, Fonte, MultiplicadorH, MultiplicadorV, Vertical,
-                                          Horizontal + fsMargemEsquerda, texto, SubFonte, ImprimirReverso));
+    // The writer encodes the text as CodificarPaginaDeCodigo(NativeStringToAnsi(Texto)) would, in one
+    // pass through the code page's table.
+    const uint16_t pagina = GetNumeroPaginaDeCodigo(PaginaDeCodigo());
+    if (!fsTabela || pagina != fsPaginaDaTabela) {
+        fsTabela = pagina != 0 ? &TabelaAnsiParaPagina(pagina) : &TabelaAnsiSemAcentos();
+        fsPaginaDaTabela = pagina;
+    }
+    TEntrada e(*fsListaCmd);
+    fsETQ->EscreverImprimirTexto(e.Saida(), Orientacao, Fonte, MultiplicadorH, MultiplicadorV, Vertical,
+                                 Horizontal + fsMargemEsquerda, {Texto, fsTabela}, SubFonte, ImprimirReverso);
+    e.Concluir();
 }
 
 void TVornETQ::ImprimirTexto(TVornETQOrientacao Orientacao, int32_t Fonte, int32_t MultiplicadorH,
@@ -282,9 +325,11 @@ void TVornETQ::ImprimirBarras(TVornETQOrientacao Orientacao, const std::string& 
                   ", LarguraBarraFina:" + N(LarguraBarraFina) + ", Vertical:" + N(Vertical) +
                   ", Horizontal:" + N(Horizontal) + ", Texto:" + Texto +
                   ", AlturaCodBarras:" + N(AlturaCodBarras) + ", ExibeCodigo:" + Nome(ExibeCodigo));
-    Adicionar(fsETQ->ComandoImprimirBarras(Orientacao, TipoBarras, LarguraBarraLarga, LarguraBarraFina,
-                                           Vertical, Horizontal + fsMargemEsquerda, Texto, AlturaCodBarras,
-                                           ExibeCodigo));
+    TEntrada e(*fsListaCmd);
+    fsETQ->EscreverImprimirBarras(e.Saida(), Orientacao, TipoBarras, LarguraBarraLarga, LarguraBarraFina,
+                                  Vertical, Horizontal + fsMargemEsquerda, {Texto, &TabelaDoHost()},
+                                  AlturaCodBarras, ExibeCodigo);
+    e.Concluir();
 }
 
 namespace {
@@ -325,7 +370,9 @@ void TVornETQ::ImprimirLinha(int32_t Vertical, int32_t Horizontal, int32_t Largu
     if (LogLigado())
         GravarLog("- ImprimirLinha:  Vertical:" + N(Vertical) + ", Horizontal:" + N(Horizontal) +
                   ", Largura:" + N(Largura) + ", Altura:" + N(Altura));
-    Adicionar(fsETQ->ComandoImprimirLinha(Vertical, Horizontal + fsMargemEsquerda, Largura, Altura));
+    TEntrada e(*fsListaCmd);
+    fsETQ->EscreverImprimirLinha(e.Saida(), Vertical, Horizontal + fsMargemEsquerda, Largura, Altura);
+    e.Concluir();
 }
 
 void TVornETQ::ImprimirCaixa(int32_t Vertical, int32_t Horizontal, int32_t Largura, int32_t Altura,
@@ -335,8 +382,10 @@ void TVornETQ::ImprimirCaixa(int32_t Vertical, int32_t Horizontal, int32_t Largu
                   ", Largura:" + N(Largura) + ", Altura:" + N(Altura) +
                   ", EspessuraVertical:" + N(EspessuraVertical) +
                   ", EspessuraHorizontal:" + N(EspessuraHorizontal) + ", Canto:" + N(Canto));
-    Adicionar(fsETQ->ComandoImprimirCaixa(Vertical, Horizontal + fsMargemEsquerda, Largura, Altura,
-                                          EspessuraVertical, EspessuraHorizontal, Canto));
+    TEntrada e(*fsListaCmd);
+    fsETQ->EscreverImprimirCaixa(e.Saida(), Vertical, Horizontal + fsMargemEsquerda, Largura, Altura,
+                                 EspessuraVertical, EspessuraHorizontal, Canto);
+    e.Concluir();
 }
 
 void TVornETQ::ImprimirImagem(int32_t MultiplicadorImagem, int32_t Vertical, int32_t Horizontal,
@@ -349,12 +398,12 @@ void TVornETQ::ImprimirImagem(int32_t MultiplicadorImagem, int32_t Vertical, int
 }
 
 void TVornETQ::ComandoGravaRFIDHexaDecimal(const std::string& aValue) {
-    GravarLog("- GravarRFIDHEXADecimal : " + aValue);
+    if (LogLigado()) GravarLog("- GravarRFIDHEXADecimal : " + aValue);
     Adicionar(fsETQ->ComandoGravaRFIDHexaDecimal(aValue));
 }
 
 void TVornETQ::ComandoGravaRFIDASCII(const std::string& aValue) {
-    GravarLog("- GravarRFIDASCII : " + aValue);
+    if (LogLigado()) GravarLog("- GravarRFIDASCII : " + aValue);
     Adicionar(fsETQ->ComandoGravaRFIDASCII(aValue));
 }
 

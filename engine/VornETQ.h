@@ -15,6 +15,10 @@
 //   taken     (neither flag)          RetirarEtiquetasFinalizadas took the labels so far, the last
 //                                     one closed: the job goes on with the next label
 //
+// The job is composed in one buffer as the printer will take it (VornETQCmdList.h): the writers of
+// the printer languages write their commands straight into it, the command list is the positions
+// of the commands in it, and Imprimir sends it as it is.
+//
 // Text parameters are UTF-8; command texts are byte strings in the printer's code page. Used from
 // one thread at a time.
 
@@ -28,18 +32,10 @@
 #include "engine/VornETQClass.h" // also brings the free ConverterUnidade
 #include "engine/VornETQTypes.h"
 #include "util/VornUtilBase.h"
+#include "util/VornUtilStrings.h"
 
 // The log hook: receives the log line; setting Tratado keeps the line out of ArqLOG.
 using TVornGravarLog = std::function<void(const std::string& ALogLine, bool& Tratado)>;
-
-// The command list of a job: a string list that refuses empty entries.
-class TVornETQCmdList : public TVornStringList {
-public:
-    // Adds nothing and returns -1 for an empty S; otherwise appends S and returns its index.
-    int Add(std::string S) override;
-    // Does nothing for an empty S.
-    void Insert(int Index, std::string S) override;
-};
 
 class TVornETQ {
 public:
@@ -128,8 +124,9 @@ public:
     // command list is left empty and the next IniciarEtiqueta opens a label of the same job (no
     // closing text owed, nothing put at the head); Imprimir at the end sends the rest (with no label
     // after the last piece, only the memory-clear text), so the pieces and that rest are, byte for
-    // byte, the job one Imprimir would have sent. Fails with "Nenhuma etiqueta finalizada para
-    // retirar" when no label is finished.
+    // byte, the job one Imprimir would have sent. Copias and AvancoEtq of that Imprimir no longer
+    // reach the labels already taken. Fails with "Nenhuma etiqueta finalizada para retirar" when no
+    // label is finished.
     std::string RetirarEtiquetasFinalizadas();
 
     // ---- Drawing operations: each appends the writer's command to the list. Coordinates and sizes
@@ -211,13 +208,16 @@ protected:
 
 private:
     bool LogLigado() const { return fsOnGravarLog || !fsArqLOG.empty(); }
-    void Adicionar(std::string ACmd) { fsListaCmd->Add(std::move(ACmd)); }
+    void Adicionar(std::string_view ACmd) { fsListaCmd->Add(ACmd); }
     void ZerarEstadoEtiqueta();
+    // The writer's closing text for the finished label, as an entry of its own.
+    void AdicionarFecho();
+    // The job's bytes with the writer's line ends, the list emptied.
+    std::string RetirarJob();
 
     int32_t fsMargemEsquerda = 0;
     bool fsEtqFinalizada = false;
     bool fsEtqInicializada = false;
-    bool fsEtqRetirada = false;
     int32_t fsCopias = 1;
     int32_t fsAvancoEtq = 0;
     TVornGravarLog fsOnGravarLog;
@@ -227,4 +227,8 @@ private:
     std::unique_ptr<TVornETQClass> fsETQ;
     std::string fsArqLOG;
     bool fsAtivo = false;
+    bool fsEtqRetirada = false;
+    // The table of the code page of the texts drawn last.
+    uint16_t fsPaginaDaTabela = 0;
+    const TVornTabelaAnsi* fsTabela = nullptr;
 };

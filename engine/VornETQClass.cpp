@@ -1,5 +1,7 @@
 #include "engine/VornETQClass.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/VornImage.h"
@@ -113,7 +115,12 @@ TVornETQClass::TVornETQClass(TVornETQ* AOwner) : fpOwner(AOwner) {
 
 int32_t TVornETQClass::ConverterUnidade(TVornETQUnidade UnidadeSaida, int32_t AValue) {
     if (UnidadeSaida == fUnidade) return AValue;
+    if (UnidadeSaida == etqDots) return Pontos(AValue);
     return RoundHalfEvenInt32(::ConverterUnidade(fUnidade, AValue, UnidadeSaida, fDPI));
+}
+
+int32_t TVornETQClass::ArredondarForaDaFaixa(double AValue) {
+    return RoundHalfEvenInt32(AValue);
 }
 
 std::string TVornETQClass::ComandoAbertura() {
@@ -263,6 +270,108 @@ std::string TVornETQClass::TextoLiteral(const std::string& aTexto) {
     return aTexto;
 }
 
+// ---- Writing a job straight into its buffer ---------------------------------------------------
+
+std::string_view TVornETQClass::QuebraDeLinha() const {
+    return {};
+}
+
+TVornETQClass::TConfiguracao TVornETQClass::Configuracao() const {
+    return {fLimparMemoria,
+            fGuilhotina,
+            fOrigem,
+            fDeteccaoEtiqueta,
+            fBackFeed,
+            fPaginaDeCodigo,
+            fUnidade,
+            fDPI,
+            fTemperatura,
+            fVelocidade,
+            fAvanco,
+            fDimensoes.Largura(),
+            fDimensoes.Altura(),
+            fDimensoes.EspacoEntreEtiquetas(),
+            fDimensoes.EspacoEsquerda()};
+}
+
+void TVornETQClass::EscreverGuardado(TVornETQSaida& aSaida, TTextoGuardado& aGuardado) {
+    if (aGuardado.Texto.empty()) return;
+    if (!aGuardado.EscritoPara(aSaida)) {
+        TVornETQSaida escrito(aSaida.Quebra(), aSaida.ConverteQuebras());
+        escrito.ComQuebras(aGuardado.Texto);
+        aGuardado.Escrito = escrito.Retirar();
+        const std::string_view q = aSaida.Quebra();
+        aGuardado.TamanhoQuebra = static_cast<uint8_t>(q.size());
+        std::copy(q.begin(), q.end(), aGuardado.QuebraEscrita);
+        aGuardado.Convertido = aSaida.ConverteQuebras();
+    }
+    aSaida.Texto(aGuardado.Escrito);
+}
+
+void TVornETQClass::PrepararIniciarEtiqueta() {
+    const bool guardar = TextosDasConfiguracoes();
+    const TConfiguracao config = Configuracao();
+    if (guardar && fAbertura.Valido && fAbertura.Config == config) return;
+    fAbertura.Valido = false;
+    fAbertura.Texto = ComandosIniciarEtiqueta();
+    fAbertura.TamanhoQuebra = 0;
+    fAbertura.Config = config;
+    fAbertura.Valido = guardar;
+}
+
+void TVornETQClass::EscreverIniciarEtiqueta(TVornETQSaida& aSaida) {
+    EscreverGuardado(aSaida, fAbertura);
+}
+
+void TVornETQClass::EscreverFinalizarEtiqueta(TVornETQSaida& aSaida, int32_t NumCopias, int32_t aAvancoEtq) {
+    const bool guardar = TextosDasConfiguracoes();
+    const TConfiguracao config = Configuracao();
+    if (!(guardar && fFecho.Valido && fFecho.Config == config && fFecho.Copias == NumCopias &&
+          fFecho.Avanco == aAvancoEtq)) {
+        fFecho.Valido = false;
+        fFecho.Texto = ComandosFinalizarEtiqueta(NumCopias, aAvancoEtq);
+        fFecho.TamanhoQuebra = 0;
+        fFecho.Config = config;
+        fFecho.Copias = NumCopias;
+        fFecho.Avanco = aAvancoEtq;
+        fFecho.Valido = guardar;
+    }
+    EscreverGuardado(aSaida, fFecho);
+}
+
+void TVornETQClass::EscreverImprimirTexto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao,
+                                          std::string_view aFonte, int32_t aMultHorizontal,
+                                          int32_t aMultVertical, int32_t aVertical, int32_t aHorizontal,
+                                          const TVornTextoImpressora& aTexto, int32_t aSubFonte,
+                                          bool aImprimirReverso) {
+    aSaida.ComQuebras(ComandoImprimirTexto(aOrientacao, std::string(aFonte), aMultHorizontal, aMultVertical,
+                                           aVertical, aHorizontal, aTexto.Codificado(), aSubFonte,
+                                           aImprimirReverso));
+}
+
+void TVornETQClass::EscreverImprimirBarras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao,
+                                           std::string_view aTipoBarras, int32_t aBarraLarga,
+                                           int32_t aBarraFina, int32_t aVertical, int32_t aHorizontal,
+                                           const TVornTextoImpressora& aTexto, int32_t aAlturaBarras,
+                                           TVornETQBarraExibeCodigo aExibeCodigo) {
+    // The bar code's operation takes the text as the caller gave it.
+    aSaida.ComQuebras(ComandoImprimirBarras(aOrientacao, std::string(aTipoBarras), aBarraLarga, aBarraFina,
+                                            aVertical, aHorizontal, std::string(aTexto.Texto), aAlturaBarras,
+                                            aExibeCodigo));
+}
+
+void TVornETQClass::EscreverImprimirLinha(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                                          int32_t aLargura, int32_t aAltura) {
+    aSaida.ComQuebras(ComandoImprimirLinha(aVertical, aHorizontal, aLargura, aAltura));
+}
+
+void TVornETQClass::EscreverImprimirCaixa(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                                          int32_t aLargura, int32_t aAltura, int32_t aEspVertical,
+                                          int32_t aEspHorizontal, int32_t aCanto) {
+    aSaida.ComQuebras(ComandoImprimirCaixa(aVertical, aHorizontal, aLargura, aAltura, aEspVertical,
+                                           aEspHorizontal, aCanto));
+}
+
 void TVornETQClass::ErroNaoImplementado(const std::string& aNomeMetodo) const {
     throw std::runtime_error(VornStr("Metodo: " + aNomeMetodo + " não implementada em: " + fpModeloStr));
 }
@@ -271,6 +380,17 @@ void TVornETQClass::AdicionarComandos(const std::string& ACmd, std::string& ACmd
     if (ACmd.empty()) return;
     if (!ACmdList.empty()) ACmdList += "\r\n";
     ACmdList += ACmd;
+}
+
+const TVornTabelaAnsi& TVornETQClass::NovaSemControles(const TVornTabelaAnsi& ATabela) {
+    TSemControles& t = fSemControles[fProximaSemControles];
+    fProximaSemControles = (fProximaSemControles + 1) % fSemControles.size();
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(ATabela[b]);
+        t.Tabela[b] = c < 32 || c == 127 ? ' ' : ATabela[b];
+    }
+    t.Origem = &ATabela;
+    return t.Tabela;
 }
 
 std::string TVornETQClass::ControlesComoEspaco(std::string aBytes) {

@@ -9,12 +9,22 @@
 // Command texts ("bytes" below) are byte strings, one byte per character in the printer's code
 // page; every other string is UTF-8 text.
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
+#include <typeinfo>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "device/VornDeviceTypes.h"
+#include "engine/VornETQCmdList.h"
 #include "engine/VornETQTypes.h"
+#include "util/VornUtilStrings.h"
 
 class TVornETQ;
 
@@ -153,6 +163,41 @@ public:
     // language gives some texts a meaning of their own. The base returns it unchanged.
     virtual std::string TextoLiteral(const std::string& aTexto);
 
+    // ---- Writing a job straight into its buffer. ----
+    //
+    // The component writes every label through these. A language writer composes its commands
+    // straight into the job's buffer with the line end QuebraDeLinha gives; the base, and any
+    // writer derived from a language writer (which may replace any of the operations above),
+    // writes the texts of the operations above, so every command stays what its operation says.
+
+    // The line end a writer writes its commands with, when its TratarComandoAntesDeEnviar does
+    // nothing but make every line break of a job that line end: the job then goes out as written.
+    // Empty (the base) means the job is held with CR LF and goes through TratarComandoAntesDeEnviar.
+    virtual std::string_view QuebraDeLinha() const;
+    // Builds and checks the opening text of a label, before anything of the label is written;
+    // EscreverIniciarEtiqueta then writes it.
+    virtual void PrepararIniciarEtiqueta();
+    virtual void EscreverIniciarEtiqueta(TVornETQSaida& aSaida);
+    virtual void EscreverFinalizarEtiqueta(TVornETQSaida& aSaida, int32_t NumCopias, int32_t aAvancoEtq);
+    // aTexto: the text with the table that gives the bytes the Comando operation takes (a drawn
+    // text's table is its code page's, a bar code's the host ANSI code page's, whose operation takes
+    // the text itself); aFonte and aTipoBarras as their operations take them.
+    virtual void EscreverImprimirTexto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao,
+                                       std::string_view aFonte, int32_t aMultHorizontal,
+                                       int32_t aMultVertical, int32_t aVertical, int32_t aHorizontal,
+                                       const TVornTextoImpressora& aTexto, int32_t aSubFonte,
+                                       bool aImprimirReverso);
+    virtual void EscreverImprimirBarras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao,
+                                        std::string_view aTipoBarras, int32_t aBarraLarga, int32_t aBarraFina,
+                                        int32_t aVertical, int32_t aHorizontal,
+                                        const TVornTextoImpressora& aTexto, int32_t aAlturaBarras,
+                                        TVornETQBarraExibeCodigo aExibeCodigo);
+    virtual void EscreverImprimirLinha(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                                       int32_t aLargura, int32_t aAltura);
+    virtual void EscreverImprimirCaixa(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                                       int32_t aLargura, int32_t aAltura, int32_t aEspVertical,
+                                       int32_t aEspHorizontal, int32_t aCanto);
+
     virtual ~TVornETQClass() = default;
 
     // ---- Helpers for the writers. ----
@@ -165,6 +210,34 @@ public:
     // Field data as the printer must take it: every control byte (below 32, and DEL) becomes a space,
     // so no byte of a text can end its record or field or start a command of the language.
     static std::string ControlesComoEspaco(std::string aBytes);
+    // ConverterUnidade(etqDots, AValue) of the base, without its call: the factor of the unit and
+    // resolution is a constant, and the rounding (half to even, saturated) is the same.
+    int32_t Pontos(int32_t AValue) const {
+        switch (fUnidade) {
+        case etqDots:
+            return AValue;
+        case etqMilimetros:
+            return ArredondarPar(AValue * PontosPorMilimetro());
+        case etqDecimoDeMilimetros:
+            return ArredondarPar((AValue / 10.0) * PontosPorMilimetro());
+        case etqPolegadas:
+            return ArredondarPar(AValue * (fDPI == dpi300 ? 300.0 : fDPI == dpi600 ? 600.0 : 203.0));
+        }
+        return ArredondarPar(
+            ::ConverterUnidade(fUnidade, AValue, etqDots, fDPI)); // fails for a unit of no kind
+    }
+    // Rounds half to even, saturated to the 32-bit range (RoundHalfEvenInt32).
+    static int32_t ArredondarPar(double AValue) {
+        // Inside the range the processor's conversion rounds half to even by itself (the default
+        // rounding mode); outside it, and for NaN, the general routine saturates.
+        if (!(AValue > -2147483648.5 && AValue < 2147483647.5)) return ArredondarForaDaFaixa(AValue);
+#if defined(__SSE2__)
+        return _mm_cvtsd_si32(_mm_set_sd(AValue));
+#else
+        return static_cast<int32_t>(std::nearbyint(AValue));
+#endif
+    }
+    static int32_t ArredondarForaDaFaixa(double AValue);
     // Fails with "NumCopias deve ser de 1 a " + the limit when NumCopias is outside 1..limit.
     void VerificarLimiteCopias(int32_t NumCopias) const;
     // The check that an uploaded image has the kind it claims: TipoImg exactly "PCX", "PNG" or
@@ -173,41 +246,130 @@ public:
 
     // ---- Settings. ----
 
-    const std::string& ModeloStr() const { return fpModeloStr; }
-    int32_t LimiteCopias() const { return fpLimiteCopias; }
-    TVornETQ* Owner() const { return fpOwner; }
+    const std::string& ModeloStr() const {
+        return fpModeloStr;
+    }
+    int32_t LimiteCopias() const {
+        return fpLimiteCopias;
+    }
+    TVornETQ* Owner() const {
+        return fpOwner;
+    }
 
-    TVornETQPaginaCodigo PaginaDeCodigo() const { return fPaginaDeCodigo; }
-    void SetPaginaDeCodigo(TVornETQPaginaCodigo v) { fPaginaDeCodigo = v; }
-    int32_t Temperatura() const { return fTemperatura; }
-    void SetTemperatura(int32_t v) { fTemperatura = v; }
-    int32_t Velocidade() const { return fVelocidade; }
-    void SetVelocidade(int32_t v) { fVelocidade = v; }
-    TVornETQBackFeed BackFeed() const { return fBackFeed; }
-    void SetBackFeed(TVornETQBackFeed v) { fBackFeed = v; }
-    bool LimparMemoria() const { return fLimparMemoria; }
-    void SetLimparMemoria(bool v) { fLimparMemoria = v; }
-    TVornETQUnidade Unidade() const { return fUnidade; }
-    void SetUnidade(TVornETQUnidade v) { fUnidade = v; }
-    TVornETQOrigem Origem() const { return fOrigem; }
-    void SetOrigem(TVornETQOrigem v) { fOrigem = v; }
-    int32_t Avanco() const { return fAvanco; }
-    void SetAvanco(int32_t v) { fAvanco = v; }
-    bool Guilhotina() const { return fGuilhotina; }
-    void SetGuilhotina(bool v) { fGuilhotina = v; }
-    TVornETQDPI DPI() const { return fDPI; }
-    void SetDPI(TVornETQDPI v) { fDPI = v; }
-    TVornETQDeteccaoEtiqueta DeteccaoEtiqueta() const { return fDeteccaoEtiqueta; }
-    void SetDeteccaoEtiqueta(TVornETQDeteccaoEtiqueta v) { fDeteccaoEtiqueta = v; }
+    TVornETQPaginaCodigo PaginaDeCodigo() const {
+        return fPaginaDeCodigo;
+    }
+    void SetPaginaDeCodigo(TVornETQPaginaCodigo v) {
+        fPaginaDeCodigo = v;
+    }
+    int32_t Temperatura() const {
+        return fTemperatura;
+    }
+    void SetTemperatura(int32_t v) {
+        fTemperatura = v;
+    }
+    int32_t Velocidade() const {
+        return fVelocidade;
+    }
+    void SetVelocidade(int32_t v) {
+        fVelocidade = v;
+    }
+    TVornETQBackFeed BackFeed() const {
+        return fBackFeed;
+    }
+    void SetBackFeed(TVornETQBackFeed v) {
+        fBackFeed = v;
+    }
+    bool LimparMemoria() const {
+        return fLimparMemoria;
+    }
+    void SetLimparMemoria(bool v) {
+        fLimparMemoria = v;
+    }
+    TVornETQUnidade Unidade() const {
+        return fUnidade;
+    }
+    void SetUnidade(TVornETQUnidade v) {
+        fUnidade = v;
+    }
+    TVornETQOrigem Origem() const {
+        return fOrigem;
+    }
+    void SetOrigem(TVornETQOrigem v) {
+        fOrigem = v;
+    }
+    int32_t Avanco() const {
+        return fAvanco;
+    }
+    void SetAvanco(int32_t v) {
+        fAvanco = v;
+    }
+    bool Guilhotina() const {
+        return fGuilhotina;
+    }
+    void SetGuilhotina(bool v) {
+        fGuilhotina = v;
+    }
+    TVornETQDPI DPI() const {
+        return fDPI;
+    }
+    void SetDPI(TVornETQDPI v) {
+        fDPI = v;
+    }
+    TVornETQDeteccaoEtiqueta DeteccaoEtiqueta() const {
+        return fDeteccaoEtiqueta;
+    }
+    void SetDeteccaoEtiqueta(TVornETQDeteccaoEtiqueta v) {
+        fDeteccaoEtiqueta = v;
+    }
 
-    TVornETQCor& CorFrente() { return fCorFrente; }
-    const TVornETQCor& CorFrente() const { return fCorFrente; }
-    TVornETQCor& CorFundo() { return fCorFundo; }
-    const TVornETQCor& CorFundo() const { return fCorFundo; }
-    TVornETQDimensoes& Dimensoes() { return fDimensoes; }
-    const TVornETQDimensoes& Dimensoes() const { return fDimensoes; }
+    TVornETQCor& CorFrente() {
+        return fCorFrente;
+    }
+    const TVornETQCor& CorFrente() const {
+        return fCorFrente;
+    }
+    TVornETQCor& CorFundo() {
+        return fCorFundo;
+    }
+    const TVornETQCor& CorFundo() const {
+        return fCorFundo;
+    }
+    TVornETQDimensoes& Dimensoes() {
+        return fDimensoes;
+    }
+    const TVornETQDimensoes& Dimensoes() const {
+        return fDimensoes;
+    }
 
 protected:
+    // Whether this object is exactly of the language writer's own class (a derived writer gets the
+    // base's way of writing, through the operations it may replace). An object asks it of one class
+    // only, its own language's, so the answer is kept.
+    template <class TLinguagem> bool DaClasse() const {
+        if (fDaClasse < 0) fDaClasse = typeid(*this) == typeid(TLinguagem);
+        return fDaClasse != 0;
+    }
+    // Whether a label's opening and closing texts follow from the settings alone, so that they are
+    // built once and written again while the settings stay (the language writers, for their own
+    // class).
+    virtual bool TextosDasConfiguracoes() const {
+        return false;
+    }
+
+    // The table with every control byte of its result made a space (ControlesComoEspaco); kept for
+    // the few tables a run uses (a text's code page, the bar codes' host code page).
+    const TVornTabelaAnsi& SemControles(const TVornTabelaAnsi& ATabela) {
+        for (const TSemControles& t : fSemControles)
+            if (t.Origem == &ATabela) return t.Tabela;
+        return NovaSemControles(ATabela);
+    }
+    // Dots per millimetre at DPI, computed as ConverterUnidade computes it.
+    double PontosPorMilimetro() const {
+        constexpr double k203 = 203.0 / 2.54 / 10.0, k300 = 300.0 / 2.54 / 10.0, k600 = 600.0 / 2.54 / 10.0;
+        return fDPI == dpi300 ? k300 : fDPI == dpi600 ? k600 : k203;
+    }
+
     bool fLimparMemoria = true;
     TVornETQOrigem fOrigem = ogNone;
     TVornETQDeteccaoEtiqueta fDeteccaoEtiqueta = mdeGap;
@@ -226,4 +388,48 @@ protected:
     std::string fpModeloStr = "Não Definida";
     TVornETQ* fpOwner;
     int32_t fpLimiteCopias = 999;
+
+private:
+    // Everything a label's opening and closing texts are made of.
+    struct TConfiguracao {
+        bool LimparMemoria, Guilhotina;
+        TVornETQOrigem Origem;
+        TVornETQDeteccaoEtiqueta Deteccao;
+        TVornETQBackFeed BackFeed;
+        TVornETQPaginaCodigo Pagina;
+        TVornETQUnidade Unidade;
+        TVornETQDPI DPI;
+        int32_t Temperatura, Velocidade, Avanco, Largura, Altura, EspacoEntre, EspacoEsquerda;
+        bool operator==(const TConfiguracao&) const = default;
+    };
+    TConfiguracao Configuracao() const;
+    // A text of the label frame as its operation gave it, and as it was last written (with the
+    // line end of that output).
+    struct TTextoGuardado {
+        bool Valido = false;
+        TConfiguracao Config{};
+        int32_t Copias = 0, Avanco = 0;
+        std::string Texto;
+        std::string Escrito;
+        // The line end of the output Escrito was written for; 0 for none yet.
+        char QuebraEscrita[2] = {0, 0};
+        uint8_t TamanhoQuebra = 0;
+        bool Convertido = false;
+        bool EscritoPara(const TVornETQSaida& s) const {
+            const std::string_view q = s.Quebra();
+            return TamanhoQuebra == q.size() && QuebraEscrita[0] == q[0] &&
+                   (q.size() < 2 || QuebraEscrita[1] == q[1]) && Convertido == s.ConverteQuebras();
+        }
+    };
+    static void EscreverGuardado(TVornETQSaida& aSaida, TTextoGuardado& aGuardado);
+
+    TTextoGuardado fAbertura, fFecho;
+    mutable int8_t fDaClasse = -1;
+    struct TSemControles {
+        const TVornTabelaAnsi* Origem = nullptr;
+        TVornTabelaAnsi Tabela{};
+    };
+    const TVornTabelaAnsi& NovaSemControles(const TVornTabelaAnsi& ATabela);
+    std::array<TSemControles, 4> fSemControles{};
+    size_t fProximaSemControles = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -148,6 +149,19 @@ char32_t NextUTF8(std::string_view s, size_t& i) {
     return u;
 }
 
+// The host ANSI byte of every code point below 256, then of the others by search.
+char AnsiDe(char32_t u) {
+    static const std::array<char, 256> baixos = [] {
+        std::array<char, 256> t{};
+        const CodePage& cp = *FindCodePage(kHostAnsiCodePage);
+        for (char32_t c = 0; c < 256; ++c)
+            t[c] = Encode(cp, c);
+        return t;
+    }();
+    if (u < 256) return baixos[u];
+    return Encode(*FindCodePage(kHostAnsiCodePage), u);
+}
+
 } // namespace
 
 bool CodePageSupported(uint16_t CP) {
@@ -200,6 +214,53 @@ std::string TranslateString(std::string_view S, uint16_t CP_Destino, uint16_t CP
         r += (u == 0xFFFD) ? kDefaultChar : Encode(to, u);
     }
     return r;
+}
+
+// ---- Label text in one pass ------------------------------------------------------------------
+
+const TVornTabelaAnsi& TabelaAnsiParaPagina(uint16_t CP) {
+    CodePageOrFail(CP);
+    static const auto tabela = [](uint16_t cp) {
+        TVornTabelaAnsi t{};
+        for (int b = 0; b < 256; ++b)
+            t[b] = TranslateString(std::string(1, static_cast<char>(b)), cp, 0)[0];
+        return t;
+    };
+    static const TVornTabelaAnsi t437 = tabela(437), t850 = tabela(850), t852 = tabela(852),
+                                 t860 = tabela(860), t1250 = tabela(1250), t1252 = tabela(1252);
+    switch (CP) {
+    case 437:
+        return t437;
+    case 850:
+        return t850;
+    case 852:
+        return t852;
+    case 860:
+        return t860;
+    case 1250:
+        return t1250;
+    default: // 0 and 1252
+        return t1252;
+    }
+}
+
+const TVornTabelaAnsi& TabelaAnsiSemAcentos() {
+    static const TVornTabelaAnsi t = [] {
+        TVornTabelaAnsi r{};
+        for (int b = 0; b < 256; ++b)
+            r[b] = TiraAcentosAnsi(std::string(1, static_cast<char>(b)))[0];
+        return r;
+    }();
+    return t;
+}
+
+char AnsiDoCaractere(std::string_view Texto, size_t& i) {
+    return AnsiDe(NextUTF8(Texto, i));
+}
+
+void AcrescentarCodificado(std::string_view Texto, const TVornTabelaAnsi& Tabela, std::string& Saida) {
+    Saida.reserve(Saida.size() + Texto.size());
+    TVornTextoImpressora{Texto, &Tabela}.ParaCadaByte([&](char c) { Saida += c; });
 }
 
 // ---- Padding and numbers as text --------------------------------------------------------------

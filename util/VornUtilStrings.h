@@ -7,6 +7,7 @@
 //                code page, unless a code page is named) or raw binary data.
 // Each routine says which it takes and gives.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +45,69 @@ std::string VornStrToAnsi(std::string_view AText);
 // Byte string in code page CP_Atual -> byte string in code page CP_Destino (through Unicode).
 // An empty S gives an empty result.
 std::string TranslateString(std::string_view S, uint16_t CP_Destino, uint16_t CP_Atual = 0);
+
+// ---- Label text in one pass ------------------------------------------------------------------
+// A label's text goes from UTF-8 to the printer's bytes in one pass: each character is narrowed to
+// the host ANSI code page and that byte looked up in a table of 256 bytes for the printer's code
+// page, straight into the output.
+
+using TVornTabelaAnsi = std::array<char, 256>;
+
+// What each byte of the host ANSI code page becomes in code page CP: TranslateString(byte, CP, 0).
+// Fails like TranslateString for a code page it does not know.
+const TVornTabelaAnsi& TabelaAnsiParaPagina(uint16_t CP);
+// What each byte of the host ANSI code page becomes without accents: TiraAcentosAnsi(byte).
+const TVornTabelaAnsi& TabelaAnsiSemAcentos();
+// Appends Tabela applied to NativeStringToAnsi(Texto) to Saida, in one pass over Texto (UTF-8): the
+// way TVornTextoImpressora below gives a label text's bytes.
+void AcrescentarCodificado(std::string_view Texto, const TVornTabelaAnsi& Tabela, std::string& Saida);
+
+// The host ANSI byte of the character (one UTF-8 sequence, or one byte of a malformed one) at
+// Texto[i], i advanced past it: NativeStringToAnsi one character at a time.
+char AnsiDoCaractere(std::string_view Texto, size_t& i);
+
+// A label text on its way to the printer: UTF-8 as the caller gave it (or bytes already in the host
+// ANSI code page), and the table that gives each of its bytes in the printer's code page.
+struct TVornTextoImpressora {
+    std::string_view Texto;
+    const TVornTabelaAnsi* Tabela;
+    bool UTF8 = true;
+
+    // Calls Escrever(byte) for every byte of the text in the printer's code page, in one pass.
+    template <class F> void ParaCadaByte(const TVornTabelaAnsi& ATabela, F&& Escrever) const {
+        const auto* s = reinterpret_cast<const uint8_t*>(Texto.data());
+        const auto* const fim = s + Texto.size();
+        if (!UTF8) {
+            while (s < fim)
+                Escrever(ATabela[*s++]);
+            return;
+        }
+        while (s < fim) {
+            if (*s < 0x80) {
+                Escrever(ATabela[*s++]);
+            } else {
+                size_t i = static_cast<size_t>(s - reinterpret_cast<const uint8_t*>(Texto.data()));
+                Escrever(ATabela[static_cast<uint8_t>(AnsiDoCaractere(Texto, i))]);
+                s = reinterpret_cast<const uint8_t*>(Texto.data()) + i;
+            }
+        }
+    }
+    template <class F> void ParaCadaByte(F&& Escrever) const { ParaCadaByte(*Tabela, Escrever); }
+    // The number of bytes it gives (never more than the text has).
+    size_t Bytes() const {
+        if (!UTF8) return Texto.size();
+        size_t n = 0;
+        ParaCadaByte([&](char) { ++n; });
+        return n;
+    }
+    // Its bytes.
+    std::string Codificado() const {
+        std::string r;
+        r.reserve(Texto.size());
+        ParaCadaByte([&](char c) { r += c; });
+        return r;
+    }
+};
 
 // ---- Padding and numbers as text --------------------------------------------------------------
 

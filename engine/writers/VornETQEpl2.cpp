@@ -1,7 +1,9 @@
 #include "engine/writers/VornETQEpl2.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
@@ -25,24 +27,35 @@ std::string MaiusculasAscii(std::string s) {
     return s;
 }
 
-std::string SubstituirTodos(const std::string& s, const std::string& de, const std::string& para) {
-    std::string r;
-    r.reserve(s.size());
-    for (size_t p = 0;;) {
-        const size_t q = s.find(de, p);
-        if (q == std::string::npos) {
-            r.append(s, p, std::string::npos);
-            return r;
-        }
-        r.append(s, p, q - p);
-        r += para;
-        p = q + de.size();
-    }
+// The host ANSI code page's table: its bytes as they are.
+const TVornTabelaAnsi& Ansi() {
+    static const TVornTabelaAnsi& t = TabelaAnsiParaPagina(kHostAnsiCodePage);
+    return t;
+}
+
+// ConverterOrientacao's digit.
+char Orientacao(TVornETQOrientacao o) {
+    return o == or270 ? '3' : o == or180 ? '2' : o == or90 ? '1' : '0';
 }
 
 // The text between double quotes, its backslashes doubled and its quotes escaped.
 std::string Aspas(const std::string& s) {
-    return "\"" + SubstituirTodos(SubstituirTodos(s, "\\", "\\\\"), "\"", "\\\"") + "\"";
+    size_t n = s.size() + 2;
+    for (char c : s)
+        n += c == '\\' || c == '"';
+    std::string r;
+    r.reserve(n);
+    r += '"';
+    if (n == s.size() + 2) {
+        r += s;
+    } else {
+        for (char c : s) {
+            if (c == '\\' || c == '"') r += '\\';
+            r += c;
+        }
+    }
+    r += '"';
+    return r;
 }
 
 // Bar code types whose narrow bar is limited to 2..4 dots. The type is looked up as a piece of this
@@ -61,7 +74,8 @@ int32_t TVornETQEpl2::Dots(int64_t aValue) {
     // Sums of two coordinates may leave the 32-bit range; they saturate rather than wrap.
     const auto v = static_cast<int32_t>(std::clamp<int64_t>(aValue, std::numeric_limits<int32_t>::min(),
                                                             std::numeric_limits<int32_t>::max()));
-    return ConverterUnidade(etqDots, v);
+    // The language's own class converts in place; a derived writer may have its own conversion.
+    return DaClasse<TVornETQEpl2>() ? Pontos(v) : ConverterUnidade(etqDots, v);
 }
 
 // ---- Converters -------------------------------------------------------------------------------
@@ -140,10 +154,47 @@ std::string TVornETQEpl2::CalcularEspessuraLinha(int32_t aVertical, int32_t aHor
 }
 
 std::string TVornETQEpl2::FormatarTexto(const std::string& aTexto) {
-    // A line end in the data would end the command and let the rest run as commands of their own.
-    std::string texto = ControlesComoEspaco(aTexto);
-    if (!texto.empty() && texto[0] == '"') return texto;
-    return Aspas(texto);
+    TVornETQSaida r;
+    TextoEntreAspas(r, {aTexto, &Ansi(), false}, false);
+    return r.Retirar();
+}
+
+void TVornETQEpl2::TextoEntreAspas(TVornETQSaida& aSaida, const TVornTextoImpressora& aTexto,
+                                   bool aMaiusculas) {
+    // At most a backslash before every byte, and the two quotes.
+    char* p = aSaida.Reservar(2 * aTexto.Texto.size() + 2);
+    // A line end in the data would end the command and let the rest run as commands of their own:
+    // control bytes are spaces.
+    const TVornTabelaAnsi& tabela = SemControles(*aTexto.Tabela);
+    // A text that begins with a double quote is taken as already quoted.
+    bool citado = false;
+    if (!aTexto.Texto.empty()) {
+        size_t i = 0;
+        const auto b = static_cast<uint8_t>(aTexto.Texto[0]);
+        citado =
+            tabela[aTexto.UTF8 && b >= 0x80 ? static_cast<uint8_t>(AnsiDoCaractere(aTexto.Texto, i)) : b] ==
+            '"';
+    }
+    // Font 5 has no lower-case letters.
+    const auto maiuscula = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    if (citado) {
+        if (aMaiusculas)
+            aTexto.ParaCadaByte(tabela, [&](char c) { *p++ = maiuscula(c); });
+        else
+            aTexto.ParaCadaByte(tabela, [&](char c) { *p++ = c; });
+    } else {
+        *p++ = '"';
+        const auto escapar = [&](char c) {
+            if (c == '\\' || c == '"') *p++ = '\\';
+            *p++ = c;
+        };
+        if (aMaiusculas)
+            aTexto.ParaCadaByte(tabela, [&](char c) { escapar(maiuscula(c)); });
+        else
+            aTexto.ParaCadaByte(tabela, escapar);
+        *p++ = '"';
+    }
+    aSaida.Avancar(p);
 }
 
 std::string TVornETQEpl2::TextoLiteral(const std::string& aTexto) {
@@ -230,15 +281,41 @@ std::string TVornETQEpl2::ComandoImprimirTexto(TVornETQOrientacao aOrientacao, c
                                                int32_t aVertical, int32_t aHorizontal,
                                                const std::string& aTexto, int32_t /*aSubFonte*/,
                                                bool aImprimirReverso) {
-    std::string texto = aTexto;
-    std::string r = "A" + ConverterCoordenadas(aVertical, aHorizontal);
-    r += "," + ConverterOrientacao(aOrientacao);
-    r += "," + ConverterFonte(aFonte, texto);
-    r += "," + ConverterMultiplicador(aMultHorizontal);
-    r += "," + ConverterMultiplicador(aMultVertical);
-    r += "," + ConverterReverso(aImprimirReverso);
-    r += "," + FormatarTexto(texto);
-    return r;
+    TVornETQSaida r;
+    Texto(r, aOrientacao, aFonte, aMultHorizontal, aMultVertical, aVertical, aHorizontal,
+          {aTexto, &Ansi(), false}, aImprimirReverso);
+    return r.Retirar();
+}
+
+void TVornETQEpl2::Coordenadas(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal) {
+    aSaida.Numero(Dots(aHorizontal));
+    aSaida.Caractere(',');
+    aSaida.Numero(Dots(aVertical));
+}
+
+void TVornETQEpl2::Texto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aFonte,
+                         int32_t aMultHorizontal, int32_t aMultVertical, int32_t aVertical,
+                         int32_t aHorizontal, const TVornTextoImpressora& aTexto, bool aImprimirReverso) {
+    char fonte = aFonte.empty() ? '3' : aFonte[0];
+    if (fonte < '0' || fonte > '5') Falhar("Fonte deve ser de \"0\" a \"5\"");
+    if (fonte == '0') fonte = '3';
+    if (aMultHorizontal < 1 || aMultHorizontal > 24) Falhar("Multiplicador deve ser de 1 a 24");
+    if (aMultVertical < 1 || aMultVertical > 24) Falhar("Multiplicador deve ser de 1 a 24");
+    aSaida.Caractere('A');
+    Coordenadas(aSaida, aVertical, aHorizontal);
+    aSaida.Caractere(',');
+    aSaida.Caractere(Orientacao(aOrientacao));
+    aSaida.Caractere(',');
+    aSaida.Caractere(fonte);
+    aSaida.Caractere(',');
+    aSaida.Numero(aMultHorizontal);
+    aSaida.Caractere(',');
+    aSaida.Numero(aMultVertical);
+    aSaida.Caractere(',');
+    aSaida.Caractere(aImprimirReverso ? 'R' : 'N');
+    aSaida.Caractere(',');
+    // Font 5 has no lower-case letters.
+    TextoEntreAspas(aSaida, aTexto, fonte == '5');
 }
 
 std::string TVornETQEpl2::ConverterTipoBarras(TVornTipoCodBarra TipoBarras) {
@@ -271,15 +348,41 @@ std::string TVornETQEpl2::ComandoImprimirBarras(TVornETQOrientacao aOrientacao,
                                                 int32_t aBarraFina, int32_t aVertical, int32_t aHorizontal,
                                                 const std::string& aTexto, int32_t aAlturaBarras,
                                                 TVornETQBarraExibeCodigo aExibeCodigo) {
-    VerificarTipoBarras(aTipoBarras, aBarraFina);
-    std::string r = "B" + ConverterCoordenadas(aVertical, aHorizontal);
-    r += "," + ConverterOrientacao(aOrientacao);
-    r += "," + aTipoBarras;
-    r += "," + ConverterLarguraBarras(aBarraLarga, aBarraFina);
-    r += "," + ConverterUnidadeAlturaBarras(aAlturaBarras);
-    r += "," + ConverterExibeCodigo(aExibeCodigo);
-    r += "," + FormatarTexto(NativeStringToAnsi(aTexto));
-    return r;
+    TVornETQSaida r;
+    Barras(r, aOrientacao, aTipoBarras, aBarraLarga, aBarraFina, aVertical, aHorizontal, {aTexto, &Ansi()},
+           aAlturaBarras, aExibeCodigo);
+    return r.Retirar();
+}
+
+void TVornETQEpl2::Barras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aTipoBarras,
+                          int32_t aBarraLarga, int32_t aBarraFina, int32_t aVertical, int32_t aHorizontal,
+                          const TVornTextoImpressora& aTexto, int32_t aAlturaBarras,
+                          TVornETQBarraExibeCodigo aExibeCodigo) {
+    // The check depends on the type and the narrow bar alone: a run repeats the one it passed.
+    if (!(fTipoVerificado.Fina == aBarraFina && aTipoBarras == std::string_view(fTipoVerificado.Tipo))) {
+        VerificarTipoBarras(std::string(aTipoBarras), aBarraFina);
+        fTipoVerificado.Tipo.assign(aTipoBarras);
+        fTipoVerificado.Fina = aBarraFina;
+    }
+    if (aBarraFina < 1 || aBarraFina > 10) Falhar("Barra Fina deve ser de 1 a 10");
+    if (aBarraLarga < 2 || aBarraLarga > 30) Falhar("Barra Larga deve ser de 2 a 30");
+    if (aBarraFina > aBarraLarga) Falhar("Barra Fina deve ser inferior ou Igual a Barra Larga");
+    aSaida.Caractere('B');
+    Coordenadas(aSaida, aVertical, aHorizontal);
+    aSaida.Caractere(',');
+    aSaida.Caractere(Orientacao(aOrientacao));
+    aSaida.Caractere(',');
+    aSaida.ComQuebras(aTipoBarras);
+    aSaida.Caractere(',');
+    aSaida.Numero(aBarraFina);
+    aSaida.Caractere(',');
+    aSaida.Numero(aBarraLarga);
+    aSaida.Caractere(',');
+    aSaida.Numero(Dots(aAlturaBarras));
+    aSaida.Caractere(',');
+    aSaida.Caractere(aExibeCodigo == becSIM ? 'B' : 'N');
+    aSaida.Caractere(',');
+    TextoEntreAspas(aSaida, aTexto, false);
 }
 
 std::string TVornETQEpl2::ComandoImprimirQRCode(int32_t aVertical, int32_t aHorizontal,
@@ -291,18 +394,89 @@ std::string TVornETQEpl2::ComandoImprimirQRCode(int32_t aVertical, int32_t aHori
 
 std::string TVornETQEpl2::ComandoImprimirLinha(int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
                                                int32_t aAltura) {
-    return "LO" + ConverterCoordenadas(aVertical, aHorizontal) + "," + N(Dots(aLargura)) + "," +
-           N(Dots(aAltura));
+    TVornETQSaida r;
+    Linha(r, aVertical, aHorizontal, aLargura, aAltura);
+    return r.Retirar();
+}
+
+void TVornETQEpl2::Linha(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
+                         int32_t aAltura) {
+    aSaida.Texto("LO");
+    Coordenadas(aSaida, aVertical, aHorizontal);
+    aSaida.Caractere(',');
+    aSaida.Numero(Dots(aLargura));
+    aSaida.Caractere(',');
+    aSaida.Numero(Dots(aAltura));
 }
 
 std::string TVornETQEpl2::ComandoImprimirCaixa(int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
                                                int32_t aAltura, int32_t aEspVertical, int32_t aEspHorizontal,
                                                int32_t /*aCanto*/) {
+    TVornETQSaida r;
+    Caixa(r, aVertical, aHorizontal, aLargura, aAltura, aEspVertical, aEspHorizontal);
+    return r.Retirar();
+}
+
+void TVornETQEpl2::Caixa(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
+                         int32_t aAltura, int32_t aEspVertical, int32_t aEspHorizontal) {
+    aSaida.Caractere('X');
+    Coordenadas(aSaida, aVertical, aHorizontal);
+    aSaida.Caractere(',');
+    // The thicker border, in dots, at least 1.
+    aSaida.Numero(std::max(Dots(std::max(aEspHorizontal, aEspVertical)), 1));
     // The opposite corner is summed in the caller's unit and converted once.
-    const std::string fim =
-        N(Dots(int64_t(aHorizontal) + aLargura)) + "," + N(Dots(int64_t(aVertical) + aAltura));
-    return "X" + ConverterCoordenadas(aVertical, aHorizontal) + "," +
-           CalcularEspessuraLinha(aEspVertical, aEspHorizontal) + "," + fim;
+    aSaida.Caractere(',');
+    aSaida.Numero(Dots(int64_t(aHorizontal) + aLargura));
+    aSaida.Caractere(',');
+    aSaida.Numero(Dots(int64_t(aVertical) + aAltura));
+}
+
+// ---- Writing a job straight into its buffer ------------------------------------------------------
+
+std::string_view TVornETQEpl2::QuebraDeLinha() const {
+    return DaClasse<TVornETQEpl2>() ? std::string_view("\n") : std::string_view();
+}
+
+void TVornETQEpl2::EscreverImprimirTexto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao,
+                                         std::string_view aFonte, int32_t aMultHorizontal,
+                                         int32_t aMultVertical, int32_t aVertical, int32_t aHorizontal,
+                                         const TVornTextoImpressora& aTexto, int32_t aSubFonte,
+                                         bool aImprimirReverso) {
+    if (!DaClasse<TVornETQEpl2>())
+        return TVornETQClass::EscreverImprimirTexto(aSaida, aOrientacao, aFonte, aMultHorizontal,
+                                                    aMultVertical, aVertical, aHorizontal, aTexto, aSubFonte,
+                                                    aImprimirReverso);
+    Texto(aSaida, aOrientacao, aFonte, aMultHorizontal, aMultVertical, aVertical, aHorizontal, aTexto,
+          aImprimirReverso);
+}
+
+void TVornETQEpl2::EscreverImprimirBarras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao,
+                                          std::string_view aTipoBarras, int32_t aBarraLarga,
+                                          int32_t aBarraFina, int32_t aVertical, int32_t aHorizontal,
+                                          const TVornTextoImpressora& aTexto, int32_t aAlturaBarras,
+                                          TVornETQBarraExibeCodigo aExibeCodigo) {
+    if (!DaClasse<TVornETQEpl2>())
+        return TVornETQClass::EscreverImprimirBarras(aSaida, aOrientacao, aTipoBarras, aBarraLarga,
+                                                     aBarraFina, aVertical, aHorizontal, aTexto,
+                                                     aAlturaBarras, aExibeCodigo);
+    Barras(aSaida, aOrientacao, aTipoBarras, aBarraLarga, aBarraFina, aVertical, aHorizontal, aTexto,
+           aAlturaBarras, aExibeCodigo);
+}
+
+void TVornETQEpl2::EscreverImprimirLinha(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                                         int32_t aLargura, int32_t aAltura) {
+    if (!DaClasse<TVornETQEpl2>())
+        return TVornETQClass::EscreverImprimirLinha(aSaida, aVertical, aHorizontal, aLargura, aAltura);
+    Linha(aSaida, aVertical, aHorizontal, aLargura, aAltura);
+}
+
+void TVornETQEpl2::EscreverImprimirCaixa(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                                         int32_t aLargura, int32_t aAltura, int32_t aEspVertical,
+                                         int32_t aEspHorizontal, int32_t aCanto) {
+    if (!DaClasse<TVornETQEpl2>())
+        return TVornETQClass::EscreverImprimirCaixa(aSaida, aVertical, aHorizontal, aLargura, aAltura,
+                                                    aEspVertical, aEspHorizontal, aCanto);
+    Caixa(aSaida, aVertical, aHorizontal, aLargura, aAltura, aEspVertical, aEspHorizontal);
 }
 
 std::string TVornETQEpl2::ComandoImprimirImagem(int32_t /*aMultImagem*/, int32_t aVertical,

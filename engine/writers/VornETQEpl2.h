@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/VornETQClass.h"
+#include "util/VornUtilStrings.h"
 
 class TVornETQEpl2 : public TVornETQClass {
 public:
@@ -61,6 +62,22 @@ public:
     // exactly its characters, a leading double quote included.
     std::string TextoLiteral(const std::string& aTexto) override;
 
+    // ---- Writing a job straight into its buffer (LF line ends). ----
+    std::string_view QuebraDeLinha() const override;
+    void EscreverImprimirTexto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aFonte,
+                               int32_t aMultHorizontal, int32_t aMultVertical, int32_t aVertical,
+                               int32_t aHorizontal, const TVornTextoImpressora& aTexto, int32_t aSubFonte,
+                               bool aImprimirReverso) override;
+    void EscreverImprimirBarras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao,
+                                std::string_view aTipoBarras, int32_t aBarraLarga, int32_t aBarraFina,
+                                int32_t aVertical, int32_t aHorizontal, const TVornTextoImpressora& aTexto,
+                                int32_t aAlturaBarras, TVornETQBarraExibeCodigo aExibeCodigo) override;
+    void EscreverImprimirLinha(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                               int32_t aLargura, int32_t aAltura) override;
+    void EscreverImprimirCaixa(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                               int32_t aLargura, int32_t aAltura, int32_t aEspVertical,
+                               int32_t aEspHorizontal, int32_t aCanto) override;
+
     // ---- Converters. ----
 
     // Column then row, in dots.
@@ -87,6 +104,32 @@ public:
     // ASCII letters and digits of the name, at most 8, upper case.
     std::string AjustarNomeArquivoImagem(const std::string& aNomeImagem);
 
+protected:
+    bool TextosDasConfiguracoes() const override { return DaClasse<TVornETQEpl2>(); }
+
 private:
     int32_t Dots(int64_t aValue);
+    // The elements, written into aSaida whatever the writer's class (the Comando operations write
+    // them into a text of their own).
+    void Texto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aFonte,
+               int32_t aMultHorizontal, int32_t aMultVertical, int32_t aVertical, int32_t aHorizontal,
+               const TVornTextoImpressora& aTexto, bool aImprimirReverso);
+    void Barras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aTipoBarras,
+                int32_t aBarraLarga, int32_t aBarraFina, int32_t aVertical, int32_t aHorizontal,
+                const TVornTextoImpressora& aTexto, int32_t aAlturaBarras,
+                TVornETQBarraExibeCodigo aExibeCodigo);
+    void Linha(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
+               int32_t aAltura);
+    void Caixa(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
+               int32_t aAltura, int32_t aEspVertical, int32_t aEspHorizontal);
+    // ",column,row" in dots.
+    void Coordenadas(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal);
+    // FormatarTexto written into aSaida; Maiusculas for font 5.
+    void TextoEntreAspas(TVornETQSaida& aSaida, const TVornTextoImpressora& aTexto, bool aMaiusculas);
+
+    // The bar code type and narrow bar that VerificarTipoBarras passed last.
+    struct {
+        std::string Tipo;
+        int32_t Fina = -1;
+    } fTipoVerificado;
 };

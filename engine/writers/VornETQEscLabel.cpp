@@ -100,3 +100,20 @@ std::string TVornETQEscLabel::ConverterPaginaDeCodigo(TVornETQPaginaCodigo aPagi
 std::string TVornETQEscLabel::ComandoCor() {
     return "^F(C" + Cor(fCorFrente) + "," + Cor(fCorFundo);
 }
+
+void TVornETQEscLabel::EscreverCor(TVornETQSaida& aSaida) {
+    const auto cor = [&](const TVornETQCor& c) {
+        aSaida.Numero(c.R());
+        aSaida.Caractere(',');
+        aSaida.Numero(c.G());
+        aSaida.Caractere(',');
+        aSaida.Numero(c.B());
+        aSaida.Caractere(',');
+        aSaida.Numero(c.Opacidade());
+        aSaida.Texto(",D");
+    };
+    aSaida.Texto("^F(C");
+    cor(fCorFrente);
+    aSaida.Caractere(',');
+    cor(fCorFundo);
+}

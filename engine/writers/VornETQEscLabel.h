@@ -35,4 +35,8 @@ public:
     std::string ConverterPaginaDeCodigo(TVornETQPaginaCodigo aPaginaDeCodigo) override;
     // The foreground and background colours with their opacities.
     std::string ComandoCor() override;
+
+protected:
+    bool EscritaDireta() const override { return DaClasse<TVornETQEscLabel>(); }
+    void EscreverCor(TVornETQSaida& aSaida) override;
 };

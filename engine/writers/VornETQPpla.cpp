@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
@@ -17,9 +18,19 @@ constexpr char STX = '\x02';
     throw std::runtime_error(VornStr(aMensagem));
 }
 
-int32_t Saturar(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+char* Digitos(char* p, uint32_t v, int n) {
+    return TVornETQSaida::Digitos(p, v, n);
+}
+
+// The host ANSI code page's table: its bytes as they are.
+const TVornTabelaAnsi& Ansi() {
+    static const TVornTabelaAnsi& t = TabelaAnsiParaPagina(kHostAnsiCodePage);
+    return t;
+}
+
+// ConverterOrientacao's digit.
+char Orientacao(TVornETQOrientacao o) {
+    return o == or270 ? '2' : o == or180 ? '3' : o == or90 ? '4' : '1';
 }
 
 char MaiusculaAscii(char c) {
@@ -51,27 +62,18 @@ TVornETQPpla::TVornETQPpla(TVornETQ* AOwner) : TVornETQClass(AOwner) {
 
 // ---- Converters -------------------------------------------------------------------------------
 
-int32_t TVornETQPpla::ConverterUnidade(int32_t AValue) {
-    switch (fUnidade) {
-    case etqDecimoDeMilimetros:
-        return AValue;
-    case etqMilimetros:
-        return Saturar(int64_t(AValue) * 10);
-    case etqPolegadas:
-        return Saturar(int64_t(AValue) * 100);
-    case etqDots:
-        // Dots go through whole millimetres, so the result is always a multiple of ten.
-        return Saturar(int64_t(ConverterUnidade(etqMilimetros, AValue)) * 10);
-    }
-    return AValue;
+std::string TVornETQPpla::ConverterCoordenadas(int32_t aVertical, int32_t aHorizontal) {
+    char r[8];
+    Coordenadas(r, aVertical, aHorizontal);
+    return std::string(r, 8);
 }
 
-std::string TVornETQPpla::ConverterCoordenadas(int32_t aVertical, int32_t aHorizontal) {
+char* TVornETQPpla::Coordenadas(char* p, int32_t aVertical, int32_t aHorizontal) {
     const int32_t v = ConverterUnidade(aVertical);
     if (v < 0 || v > 9999) Falhar("Vertical deve ser de 0 a 9999");
     const int32_t h = ConverterUnidade(aHorizontal);
     if (h < 0 || h > 9999) Falhar("Horizontal deve ser de 0 a 9999");
-    return IntToStrZero(v, 4) + IntToStrZero(h, 4);
+    return Digitos(Digitos(p, static_cast<uint32_t>(v), 4), static_cast<uint32_t>(h), 4);
 }
 
 std::string TVornETQPpla::ConverterOrientacao(TVornETQOrientacao aOrientacao) {
@@ -88,9 +90,12 @@ std::string TVornETQPpla::ConverterOrientacao(TVornETQOrientacao aOrientacao) {
 }
 
 std::string TVornETQPpla::ConverterMultiplicador(int32_t aMultiplicador) {
+    return std::string(1, Multiplicador(aMultiplicador));
+}
+
+char TVornETQPpla::Multiplicador(int32_t aMultiplicador) {
     if (aMultiplicador < 0 || aMultiplicador > 24) Falhar("Informe um valor entre 0 e 24");
-    if (aMultiplicador < 10) return std::string(1, static_cast<char>('0' + aMultiplicador));
-    return std::string(1, static_cast<char>(55 + aMultiplicador));
+    return static_cast<char>(aMultiplicador < 10 ? '0' + aMultiplicador : 55 + aMultiplicador);
 }
 
 std::string TVornETQPpla::ConverterSubFonte(const std::string& aFonte, int32_t aSubFonte) {
@@ -269,21 +274,43 @@ std::string TVornETQPpla::ComandoImprimirTexto(TVornETQOrientacao aOrientacao, c
                                                int32_t aVertical, int32_t aHorizontal,
                                                const std::string& aTexto, int32_t aSubFonte,
                                                bool aImprimirReverso) {
-    if (aTexto.size() > 255) Falhar("Tamanho máximo para o texto 255 caracteres");
-    const std::string fonte = aFonte.empty() ? std::string("0") : aFonte.substr(0, 1);
-    if (fonte[0] < '0' || fonte[0] > '9') Falhar("Fonte deve ser de 0 a 9");
+    TVornETQSaida r;
+    Texto(r, aOrientacao, aFonte, aMultHorizontal, aMultVertical, aVertical, aHorizontal,
+          {aTexto, &Ansi(), false}, aSubFonte, aImprimirReverso);
+    return r.Retirar();
+}
 
-    std::string prefixo;
-    if (aImprimirReverso != fImprimirReverso) prefixo = ComandoReverso(aImprimirReverso) + "\r\n";
+void TVornETQPpla::Texto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aFonte,
+                         int32_t aMultHorizontal, int32_t aMultVertical, int32_t aVertical,
+                         int32_t aHorizontal, const TVornTextoImpressora& aTexto, int32_t aSubFonte,
+                         bool aImprimirReverso) {
+    if (aTexto.Texto.size() > 255 && aTexto.Bytes() > 255)
+        Falhar("Tamanho máximo para o texto 255 caracteres");
+    const char fonte = aFonte.empty() ? '0' : aFonte[0];
+    if (fonte < '0' || fonte > '9') Falhar("Fonte deve ser de 0 a 9");
+    const char orientacao = Orientacao(aOrientacao);
+    const char multH = Multiplicador(aMultHorizontal);
+    const char multV = Multiplicador(aMultVertical);
+    if (aSubFonte < 0 || aSubFonte > 999) Falhar("Subfonte deve ser de 0 a 999");
 
-    std::string r = prefixo + ConverterOrientacao(aOrientacao) + fonte +
-                    ConverterMultiplicador(aMultHorizontal) + ConverterMultiplicador(aMultVertical) +
-                    ConverterSubFonte(fonte, aSubFonte) + ConverterCoordenadas(aVertical, aHorizontal) +
-                    ControlesComoEspaco(aTexto);
+    // The reverse mode goes first, on a line of its own, when it differs from the mode last sent.
+    if (aImprimirReverso != fImprimirReverso) {
+        aSaida.Texto(ComandoReverso(aImprimirReverso));
+        aSaida.LinhaNova();
+    }
+    char* p = aSaida.Reservar(15 + aTexto.Texto.size());
+    *p++ = orientacao;
+    *p++ = fonte;
+    *p++ = multH;
+    *p++ = multV;
+    // Only the font 9 family has sub-fonts.
+    p = Digitos(p, fonte == '9' ? static_cast<uint32_t>(aSubFonte) : 0, 3);
+    p = Coordenadas(p, aVertical, aHorizontal);
+    aTexto.ParaCadaByte(SemControles(*aTexto.Tabela), [&](char c) { *p++ = c; });
+    aSaida.Avancar(p);
     // The mode counts as sent only once the record that carries it exists: a rejected record must
     // not leave the writer believing the printer switched.
     fImprimirReverso = aImprimirReverso;
-    return r;
 }
 
 std::string TVornETQPpla::ConverterTipoBarras(TVornTipoCodBarra TipoBarras) {
@@ -316,14 +343,87 @@ std::string TVornETQPpla::ComandoImprimirBarras(TVornETQOrientacao aOrientacao,
                                                 int32_t aBarraFina, int32_t aVertical, int32_t aHorizontal,
                                                 const std::string& aTexto, int32_t aAlturaBarras,
                                                 TVornETQBarraExibeCodigo aExibeCodigo) {
-    std::string r = ConverterOrientacao(aOrientacao);
-    r += AjustarTipoBarras(aTipoBarras, aExibeCodigo);
-    r += ConverterMultiplicador(aBarraLarga);
-    r += ConverterMultiplicador(aBarraFina);
-    r += ConverterAlturaBarras(aAlturaBarras);
-    r += ConverterCoordenadas(aVertical, aHorizontal);
-    r += ControlesComoEspaco(NativeStringToAnsi(aTexto).substr(0, 255));
-    return r;
+    TVornETQSaida r;
+    Barras(r, aOrientacao, aTipoBarras, aBarraLarga, aBarraFina, aVertical, aHorizontal, {aTexto, &Ansi()},
+           aAlturaBarras, aExibeCodigo);
+    return r.Retirar();
+}
+
+void TVornETQPpla::Barras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aTipoBarras,
+                          int32_t aBarraLarga, int32_t aBarraFina, int32_t aVertical, int32_t aHorizontal,
+                          const TVornTextoImpressora& aTexto, int32_t aAlturaBarras,
+                          TVornETQBarraExibeCodigo aExibeCodigo) {
+    const char orientacao = Orientacao(aOrientacao);
+    const char primeiro = aTipoBarras.empty() ? 'a' : aTipoBarras[0];
+    const char tipo = aExibeCodigo == becNAO ? MinusculaAscii(primeiro) : MaiusculaAscii(primeiro);
+    if (!((tipo >= 'A' && tipo <= 'T') || (tipo >= 'a' && tipo <= 't')))
+        Falhar("Tipo Cod.Barras deve ser de \"A\" a \"T\"");
+    const char larga = Multiplicador(aBarraLarga);
+    const char fina = Multiplicador(aBarraFina);
+    const int32_t altura = ConverterUnidade(aAlturaBarras);
+    if (altura < 0 || altura > 999) Falhar("Altura Barras deve ser de 0 a 999");
+    char* p = aSaida.Reservar(15 + aTexto.Texto.size());
+    *p++ = orientacao;
+    *p++ = tipo;
+    *p++ = larga;
+    *p++ = fina;
+    p = Digitos(p, static_cast<uint32_t>(altura), 3);
+    p = Coordenadas(p, aVertical, aHorizontal);
+    // At most 255 bytes of the code.
+    char* const fim = p + 255;
+    aTexto.ParaCadaByte(SemControles(*aTexto.Tabela), [&](char c) {
+        if (p < fim) *p++ = c;
+    });
+    aSaida.Avancar(p);
+}
+
+// ---- Writing a job straight into its buffer ------------------------------------------------------
+
+std::string_view TVornETQPpla::QuebraDeLinha() const {
+    return DaClasse<TVornETQPpla>() ? std::string_view("\r") : std::string_view();
+}
+
+void TVornETQPpla::EscreverImprimirTexto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao,
+                                         std::string_view aFonte, int32_t aMultHorizontal,
+                                         int32_t aMultVertical, int32_t aVertical, int32_t aHorizontal,
+                                         const TVornTextoImpressora& aTexto, int32_t aSubFonte,
+                                         bool aImprimirReverso) {
+    if (!DaClasse<TVornETQPpla>())
+        return TVornETQClass::EscreverImprimirTexto(aSaida, aOrientacao, aFonte, aMultHorizontal,
+                                                    aMultVertical, aVertical, aHorizontal, aTexto, aSubFonte,
+                                                    aImprimirReverso);
+    Texto(aSaida, aOrientacao, aFonte, aMultHorizontal, aMultVertical, aVertical, aHorizontal, aTexto,
+          aSubFonte, aImprimirReverso);
+}
+
+void TVornETQPpla::EscreverImprimirBarras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao,
+                                          std::string_view aTipoBarras, int32_t aBarraLarga,
+                                          int32_t aBarraFina, int32_t aVertical, int32_t aHorizontal,
+                                          const TVornTextoImpressora& aTexto, int32_t aAlturaBarras,
+                                          TVornETQBarraExibeCodigo aExibeCodigo) {
+    if (!DaClasse<TVornETQPpla>())
+        return TVornETQClass::EscreverImprimirBarras(aSaida, aOrientacao, aTipoBarras, aBarraLarga,
+                                                     aBarraFina, aVertical, aHorizontal, aTexto,
+                                                     aAlturaBarras, aExibeCodigo);
+    Barras(aSaida, aOrientacao, aTipoBarras, aBarraLarga, aBarraFina, aVertical, aHorizontal, aTexto,
+           aAlturaBarras, aExibeCodigo);
+}
+
+void TVornETQPpla::EscreverImprimirLinha(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                                         int32_t aLargura, int32_t aAltura) {
+    if (!DaClasse<TVornETQPpla>())
+        return TVornETQClass::EscreverImprimirLinha(aSaida, aVertical, aHorizontal, aLargura, aAltura);
+    LinhaOuCaixa(aSaida, 'L', aVertical, aHorizontal, aLargura, aAltura, nullptr);
+}
+
+void TVornETQPpla::EscreverImprimirCaixa(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                                         int32_t aLargura, int32_t aAltura, int32_t aEspVertical,
+                                         int32_t aEspHorizontal, int32_t aCanto) {
+    if (!DaClasse<TVornETQPpla>())
+        return TVornETQClass::EscreverImprimirCaixa(aSaida, aVertical, aHorizontal, aLargura, aAltura,
+                                                    aEspVertical, aEspHorizontal, aCanto);
+    const int32_t espessuras[2] = {aEspVertical, aEspHorizontal};
+    LinhaOuCaixa(aSaida, 'B', aVertical, aHorizontal, aLargura, aAltura, espessuras);
 }
 
 std::string TVornETQPpla::ComandoImprimirQRCode(int32_t aVertical, int32_t aHorizontal,
@@ -337,22 +437,38 @@ std::string TVornETQPpla::ComandoImprimirQRCode(int32_t aVertical, int32_t aHori
 
 std::string TVornETQPpla::ComandoImprimirLinha(int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
                                                int32_t aAltura) {
-    std::string r = PrefixoComandoLinhaECaixa(orNormal);
-    r += ConverterCoordenadas(aVertical, aHorizontal);
-    r += "L";
-    r += ConverterDimensao(aAltura, aLargura);
-    return r;
+    TVornETQSaida r;
+    LinhaOuCaixa(r, 'L', aVertical, aHorizontal, aLargura, aAltura, nullptr);
+    return r.Retirar();
 }
 
 std::string TVornETQPpla::ComandoImprimirCaixa(int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
                                                int32_t aAltura, int32_t aEspVertical, int32_t aEspHorizontal,
                                                int32_t /*aCanto*/) {
-    std::string r = PrefixoComandoLinhaECaixa(orNormal);
-    r += ConverterCoordenadas(aVertical, aHorizontal);
-    r += "B";
-    r += ConverterDimensao(aAltura, aLargura);
-    r += ConverterEspessura(aEspVertical, aEspHorizontal);
-    return r;
+    TVornETQSaida r;
+    const int32_t espessuras[2] = {aEspVertical, aEspHorizontal};
+    LinhaOuCaixa(r, 'B', aVertical, aHorizontal, aLargura, aAltura, espessuras);
+    return r.Retirar();
+}
+
+void TVornETQPpla::LinhaOuCaixa(TVornETQSaida& aSaida, char aTipo, int32_t aVertical, int32_t aHorizontal,
+                                int32_t aLargura, int32_t aAltura, const int32_t* aEspessuras) {
+    char r[32];
+    char* p = Coordenadas(r, aVertical, aHorizontal);
+    *p++ = aTipo;
+    // Width then height, then for a box the horizontal and the vertical thickness, 3 digits each.
+    if (aLargura < 0 || aLargura > 999) Falhar("Largura deve ser de 0 a 999");
+    if (aAltura < 0 || aAltura > 999) Falhar("Altura deve ser de 0 a 999");
+    p = Digitos(Digitos(p, static_cast<uint32_t>(aLargura), 3), static_cast<uint32_t>(aAltura), 3);
+    if (aEspessuras) {
+        const int32_t vertical = aEspessuras[0], horizontal = aEspessuras[1];
+        if (horizontal < 0 || horizontal > 999) Falhar("Espessura Horizontal deve ser de 0 a 999");
+        if (vertical < 0 || vertical > 999) Falhar("Espessura Vertical deve ser de 0 a 999");
+        p = Digitos(Digitos(p, static_cast<uint32_t>(horizontal), 3), static_cast<uint32_t>(vertical), 3);
+    }
+    // PrefixoComandoLinhaECaixa(orNormal).
+    aSaida.Texto("1X11000");
+    aSaida.Texto(std::string_view(r, static_cast<size_t>(p - r)));
 }
 
 std::string TVornETQPpla::ComandoImprimirImagem(int32_t aMultImagem, int32_t aVertical, int32_t aHorizontal,

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/VornETQClass.h"
+#include "util/VornUtilStrings.h"
 
 class TVornETQPpla : public TVornETQClass {
 public:
@@ -73,11 +74,40 @@ public:
     // "*" deletes every stored image.
     std::string ComandoApagarImagem(const std::string& NomeImagem) override;
 
+    // ---- Writing a job straight into its buffer (lone CRs). ----
+    std::string_view QuebraDeLinha() const override;
+    void EscreverImprimirTexto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aFonte,
+                               int32_t aMultHorizontal, int32_t aMultVertical, int32_t aVertical,
+                               int32_t aHorizontal, const TVornTextoImpressora& aTexto, int32_t aSubFonte,
+                               bool aImprimirReverso) override;
+    void EscreverImprimirBarras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao,
+                                std::string_view aTipoBarras, int32_t aBarraLarga, int32_t aBarraFina,
+                                int32_t aVertical, int32_t aHorizontal, const TVornTextoImpressora& aTexto,
+                                int32_t aAlturaBarras, TVornETQBarraExibeCodigo aExibeCodigo) override;
+    void EscreverImprimirLinha(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                               int32_t aLargura, int32_t aAltura) override;
+    void EscreverImprimirCaixa(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                               int32_t aLargura, int32_t aAltura, int32_t aEspVertical,
+                               int32_t aEspHorizontal, int32_t aCanto) override;
+
     // ---- Converters. ----
 
     using TVornETQClass::ConverterUnidade;
-    // A length in Unidade -> PPLA units (dots become whole millimetres first).
-    int32_t ConverterUnidade(int32_t AValue);
+    // A length in Unidade -> PPLA units (dots become whole millimetres first), saturated to 32 bits.
+    int32_t ConverterUnidade(int32_t AValue) {
+        switch (fUnidade) {
+        case etqDecimoDeMilimetros:
+            return AValue;
+        case etqMilimetros:
+            return Saturar(int64_t(AValue) * 10);
+        case etqPolegadas:
+            return Saturar(int64_t(AValue) * 100);
+        case etqDots:
+            // Dots go through whole millimetres, so the result is always a multiple of ten.
+            return Saturar(int64_t(ConverterUnidade(etqMilimetros, AValue)) * 10);
+        }
+        return AValue;
+    }
     // Row then column, 4 digits each, both 0..9999 after conversion.
     std::string ConverterCoordenadas(int32_t aVertical, int32_t aHorizontal);
     std::string ConverterOrientacao(TVornETQOrientacao aOrientacao);
@@ -104,6 +134,27 @@ public:
 
     bool ImprimirReverso() const { return fImprimirReverso; }
 
+protected:
+    bool TextosDasConfiguracoes() const override { return DaClasse<TVornETQPpla>(); }
+    static int32_t Saturar(int64_t v) {
+        return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+    }
+
 private:
+    // The elements, written into aSaida whatever the writer's class (the Comando operations write
+    // them into a text of their own).
+    void Texto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aFonte,
+               int32_t aMultHorizontal, int32_t aMultVertical, int32_t aVertical, int32_t aHorizontal,
+               const TVornTextoImpressora& aTexto, int32_t aSubFonte, bool aImprimirReverso);
+    void Barras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aTipoBarras,
+                int32_t aBarraLarga, int32_t aBarraFina, int32_t aVertical, int32_t aHorizontal,
+                const TVornTextoImpressora& aTexto, int32_t aAlturaBarras,
+                TVornETQBarraExibeCodigo aExibeCodigo);
+    void LinhaOuCaixa(TVornETQSaida& aSaida, char aTipo, int32_t aVertical, int32_t aHorizontal,
+                      int32_t aLargura, int32_t aAltura, const int32_t* aEspessuras);
+    // Row then column (ConverterCoordenadas), checked, written into p.
+    char* Coordenadas(char* p, int32_t aVertical, int32_t aHorizontal);
+    char Multiplicador(int32_t aMultiplicador);
+
     bool fImprimirReverso = false;
 };

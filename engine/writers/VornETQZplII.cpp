@@ -1,8 +1,10 @@
 #include "engine/writers/VornETQZplII.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <concepts>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 
@@ -45,6 +47,17 @@ public:
 private:
     std::string fTexto;
 };
+
+// The host ANSI code page's table: its bytes as they are.
+const TVornTabelaAnsi& Ansi() {
+    static const TVornTabelaAnsi& t = TabelaAnsiParaPagina(kHostAnsiCodePage);
+    return t;
+}
+
+// ConverterOrientacao's letter.
+char Orientacao(TVornETQOrientacao o) {
+    return o == or270 ? 'B' : o == or180 ? 'I' : o == or90 ? 'R' : 'N';
+}
 
 // A font or bar code letter of the language: "0".."9" or "A".."Z".
 bool LetraValida(char c) {
@@ -185,6 +198,12 @@ std::string TVornETQZplII::ComandoImprimirTexto(TVornETQOrientacao aOrientacao, 
                                                 int32_t aVertical, int32_t aHorizontal,
                                                 const std::string& aTexto, int32_t /*aSubFonte*/,
                                                 bool aImprimirReverso) {
+    if (EscritaDireta()) {
+        TVornETQSaida r;
+        Texto(r, aOrientacao, aFonte, aMultHorizontal, aMultVertical, aVertical, aHorizontal,
+              {aTexto, &Ansi(), false}, aImprimirReverso);
+        return r.Retirar();
+    }
     if (aTexto.size() > 255) Falha("Tamanho máximo para o texto 255 caracteres");
     std::string r = ComandoCoordenadas(aVertical, aHorizontal);
     r += ComandoFonte(aFonte, aMultVertical, aMultHorizontal, aOrientacao);
@@ -227,6 +246,12 @@ std::string TVornETQZplII::ComandoImprimirBarras(TVornETQOrientacao aOrientacao,
                                                  int32_t aBarraFina, int32_t aVertical, int32_t aHorizontal,
                                                  const std::string& aTexto, int32_t aAlturaBarras,
                                                  TVornETQBarraExibeCodigo aExibeCodigo) {
+    if (EscritaDireta()) {
+        TVornETQSaida r;
+        Barras(r, aOrientacao, aTipoBarras, aBarraFina, aVertical, aHorizontal, {aTexto, &Ansi()},
+               aAlturaBarras, aExibeCodigo);
+        return r.Retirar();
+    }
     std::string r = ComandoCoordenadas(aVertical, aHorizontal);
     r += ComandoCor();
     r += ComandoTamanhoBarras(aBarraFina, aBarraLarga, aAlturaBarras);
@@ -247,6 +272,11 @@ std::string TVornETQZplII::ComandoImprimirQRCode(int32_t aVertical, int32_t aHor
 
 std::string TVornETQZplII::ComandoImprimirLinha(int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
                                                 int32_t aAltura) {
+    if (EscritaDireta()) {
+        TVornETQSaida r;
+        LinhaCaixa(r, aVertical, aHorizontal, aLargura, aAltura, std::min(aAltura, aLargura), 0, false);
+        return r.Retirar();
+    }
     // A line is a filled box: its border is as thick as its smaller side.
     std::string r = ComandoCoordenadas(aVertical, aHorizontal);
     r += ComandoCor();
@@ -257,6 +287,12 @@ std::string TVornETQZplII::ComandoImprimirLinha(int32_t aVertical, int32_t aHori
 std::string TVornETQZplII::ComandoImprimirCaixa(int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
                                                 int32_t aAltura, int32_t aEspVertical, int32_t aEspHorizontal,
                                                 int32_t aCanto) {
+    if (EscritaDireta()) {
+        TVornETQSaida r;
+        LinhaCaixa(r, aVertical, aHorizontal, aLargura, aAltura, std::max(aEspVertical, aEspHorizontal),
+                   aCanto, true);
+        return r.Retirar();
+    }
     std::string r = ComandoCoordenadas(aVertical, aHorizontal);
     r += ComandoCor();
     r += ComandoLinhaCaixa(aAltura, aLargura, std::max(aEspVertical, aEspHorizontal), aCanto);
@@ -332,6 +368,167 @@ std::string TVornETQZplII::ComandoGravaRFIDHexaDecimal(const std::string& aValue
 
 std::string TVornETQZplII::ComandoGravaRFIDASCII(const std::string& aValue) {
     return "^RFW,A" + ComandoCampo(NativeStringToAnsi(aValue));
+}
+
+// ---- Writing a job straight into its buffer ------------------------------------------------------
+
+std::string_view TVornETQZplII::QuebraDeLinha() const {
+    return EscritaDireta() ? std::string_view("\r\n") : std::string_view();
+}
+
+void TVornETQZplII::EscreverCor(TVornETQSaida& /*aSaida*/) {}
+
+void TVornETQZplII::Coordenadas(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal) {
+    if (aVertical < 0 || aVertical > 32000) Falha("Vertical deve estar entre 0 e 32000");
+    if (aHorizontal < 0 || aHorizontal > 32000) Falha("Horizontal deve estar entre 0 e 32000");
+    aSaida.Texto("^FO");
+    aSaida.Numero(Pontos(aHorizontal));
+    aSaida.Caractere(',');
+    aSaida.Numero(Pontos(aVertical));
+}
+
+void TVornETQZplII::Campo(TVornETQSaida& aSaida, const TVornTextoImpressora& aTexto) {
+    static const char* d = "0123456789ABCDEF";
+    // The bytes written as "\\" and two hexadecimal digits (^FH\\).
+    static constexpr auto kEscapar = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[b] = b == '\\' || b == '^' || b == '~' || b < 32 || b > 127;
+        return t;
+    }();
+    // Written after room for ^FH\\, which goes in front when anything was escaped; otherwise the
+    // field moves into that room.
+    char* const inicio = aSaida.Reservar(3 * aTexto.Texto.size() + 10);
+    char* p = inicio + 4;
+    std::memcpy(p, "^FD", 3);
+    p += 3;
+    bool escapou = false;
+    aTexto.ParaCadaByte([&](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        if (kEscapar[b]) {
+            p[0] = '\\';
+            p[1] = d[b >> 4];
+            p[2] = d[b & 15];
+            p += 3;
+            escapou = true;
+        } else {
+            *p++ = c;
+        }
+    });
+    std::memcpy(p, "^FS", 3);
+    p += 3;
+    if (escapou) {
+        std::memcpy(inicio, "^FH\\", 4);
+    } else {
+        std::memmove(inicio, inicio + 4, static_cast<size_t>(p - inicio - 4));
+        p -= 4;
+    }
+    aSaida.Avancar(p);
+}
+
+void TVornETQZplII::Texto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aFonte,
+                          int32_t aMultHorizontal, int32_t aMultVertical, int32_t aVertical,
+                          int32_t aHorizontal, const TVornTextoImpressora& aTexto, bool aImprimirReverso) {
+    if (aTexto.Texto.size() > 255 && aTexto.Bytes() > 255)
+        Falha("Tamanho máximo para o texto 255 caracteres");
+    Coordenadas(aSaida, aVertical, aHorizontal);
+    if (aMultVertical > 32000) Falha("Multiplicador Vertical deve estar entre 10 e 32000");
+    if (aMultHorizontal > 32000) Falha("Multiplicador Horizontal deve estar entre 10 e 32000");
+    const char fonte = aFonte.empty() ? 'A' : aFonte[0];
+    if (!LetraValida(fonte)) Falha("Fonte deve \"0\" a \"9\" e \"A\" a \"Z\"");
+    aSaida.Texto("^A");
+    aSaida.Caractere(fonte);
+    aSaida.Caractere(Orientacao(aOrientacao));
+    aSaida.Caractere(',');
+    aSaida.Numero(std::max(aMultVertical, 1));
+    aSaida.Caractere(',');
+    aSaida.Numero(std::max(aMultHorizontal, 1));
+    if (aImprimirReverso) aSaida.Texto("^FR");
+    EscreverCor(aSaida);
+    Campo(aSaida, aTexto);
+}
+
+void TVornETQZplII::Barras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao,
+                           std::string_view aTipoBarras, int32_t aBarraFina, int32_t aVertical,
+                           int32_t aHorizontal, const TVornTextoImpressora& aTexto, int32_t aAlturaBarras,
+                           TVornETQBarraExibeCodigo aExibeCodigo) {
+    Coordenadas(aSaida, aVertical, aHorizontal);
+    EscreverCor(aSaida);
+    aSaida.Texto("^BY");
+    aSaida.Numero(aBarraFina);
+    aSaida.Texto(",,");
+    aSaida.Numero(aAlturaBarras);
+    const char tipo = aTipoBarras.empty() ? ' ' : aTipoBarras[0];
+    if (!LetraValida(tipo)) Falha("Tipo Cod.Barras deve estar \"0\" a \"9\" ou \"A\" a \"Z\"");
+    aSaida.Texto("^B");
+    aSaida.ComQuebras(NativeStringToAnsi(aTipoBarras));
+    aSaida.Caractere(Orientacao(aOrientacao));
+    aSaida.Caractere(',');
+    aSaida.Numero(Pontos(aAlturaBarras));
+    aSaida.Caractere(',');
+    aSaida.Caractere(aExibeCodigo == becSIM ? 'Y' : 'N');
+    aSaida.Texto(",N");
+    Campo(aSaida, aTexto);
+}
+
+void TVornETQZplII::LinhaCaixa(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                               int32_t aLargura, int32_t aAltura, int32_t aEspessura, int32_t aCanto,
+                               bool aCaixa) {
+    Coordenadas(aSaida, aVertical, aHorizontal);
+    EscreverCor(aSaida);
+    aSaida.Texto("^GB");
+    aSaida.Numero(Pontos(aLargura));
+    aSaida.Caractere(',');
+    aSaida.Numero(Pontos(aAltura));
+    aSaida.Caractere(',');
+    aSaida.Numero(std::max(Pontos(aEspessura), 1));
+    aSaida.Texto(",B,");
+    aSaida.Numero(std::clamp(aCanto, 0, 8));
+    aSaida.Texto(aCaixa ? "^FS^FS" : "^FS");
+}
+
+void TVornETQZplII::EscreverImprimirTexto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao,
+                                          std::string_view aFonte, int32_t aMultHorizontal,
+                                          int32_t aMultVertical, int32_t aVertical, int32_t aHorizontal,
+                                          const TVornTextoImpressora& aTexto, int32_t aSubFonte,
+                                          bool aImprimirReverso) {
+    if (!EscritaDireta())
+        return TVornETQClass::EscreverImprimirTexto(aSaida, aOrientacao, aFonte, aMultHorizontal,
+                                                    aMultVertical, aVertical, aHorizontal, aTexto, aSubFonte,
+                                                    aImprimirReverso);
+    Texto(aSaida, aOrientacao, aFonte, aMultHorizontal, aMultVertical, aVertical, aHorizontal, aTexto,
+          aImprimirReverso);
+}
+
+void TVornETQZplII::EscreverImprimirBarras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao,
+                                           std::string_view aTipoBarras, int32_t aBarraLarga,
+                                           int32_t aBarraFina, int32_t aVertical, int32_t aHorizontal,
+                                           const TVornTextoImpressora& aTexto, int32_t aAlturaBarras,
+                                           TVornETQBarraExibeCodigo aExibeCodigo) {
+    if (!EscritaDireta())
+        return TVornETQClass::EscreverImprimirBarras(aSaida, aOrientacao, aTipoBarras, aBarraLarga,
+                                                     aBarraFina, aVertical, aHorizontal, aTexto,
+                                                     aAlturaBarras, aExibeCodigo);
+    Barras(aSaida, aOrientacao, aTipoBarras, aBarraFina, aVertical, aHorizontal, aTexto, aAlturaBarras,
+           aExibeCodigo);
+}
+
+void TVornETQZplII::EscreverImprimirLinha(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                                          int32_t aLargura, int32_t aAltura) {
+    if (!EscritaDireta())
+        return TVornETQClass::EscreverImprimirLinha(aSaida, aVertical, aHorizontal, aLargura, aAltura);
+    // A line is a filled box: its border is as thick as its smaller side.
+    LinhaCaixa(aSaida, aVertical, aHorizontal, aLargura, aAltura, std::min(aAltura, aLargura), 0, false);
+}
+
+void TVornETQZplII::EscreverImprimirCaixa(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                                          int32_t aLargura, int32_t aAltura, int32_t aEspVertical,
+                                          int32_t aEspHorizontal, int32_t aCanto) {
+    if (!EscritaDireta())
+        return TVornETQClass::EscreverImprimirCaixa(aSaida, aVertical, aHorizontal, aLargura, aAltura,
+                                                    aEspVertical, aEspHorizontal, aCanto);
+    LinhaCaixa(aSaida, aVertical, aHorizontal, aLargura, aAltura, std::max(aEspVertical, aEspHorizontal),
+               aCanto, true);
 }
 
 // ---- Building blocks ----------------------------------------------------------------------------

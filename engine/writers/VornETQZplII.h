@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/VornETQClass.h"
+#include "util/VornUtilStrings.h"
 
 class TVornETQZplII : public TVornETQClass {
 public:
@@ -66,6 +67,22 @@ public:
     std::string ComandoGravaRFIDHexaDecimal(const std::string& aValue) override;
     std::string ComandoGravaRFIDASCII(const std::string& aValue) override;
 
+    // ---- Writing a job straight into its buffer (CR LF line ends). ----
+    std::string_view QuebraDeLinha() const override;
+    void EscreverImprimirTexto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aFonte,
+                               int32_t aMultHorizontal, int32_t aMultVertical, int32_t aVertical,
+                               int32_t aHorizontal, const TVornTextoImpressora& aTexto, int32_t aSubFonte,
+                               bool aImprimirReverso) override;
+    void EscreverImprimirBarras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao,
+                                std::string_view aTipoBarras, int32_t aBarraLarga, int32_t aBarraFina,
+                                int32_t aVertical, int32_t aHorizontal, const TVornTextoImpressora& aTexto,
+                                int32_t aAlturaBarras, TVornETQBarraExibeCodigo aExibeCodigo) override;
+    void EscreverImprimirLinha(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                               int32_t aLargura, int32_t aAltura) override;
+    void EscreverImprimirCaixa(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal,
+                               int32_t aLargura, int32_t aAltura, int32_t aEspVertical,
+                               int32_t aEspHorizontal, int32_t aCanto) override;
+
     // ---- The building blocks of the elements, in their fixed order. ----
 
     // The code written after ^CI for a code page; empty for none.
@@ -106,4 +123,27 @@ public:
     std::string AjustarNomeArquivoImagem(const std::string& aNomeImagem, std::string& aTipo);
     // ~DG graphic of a monochrome BMP stream.
     std::string ComandoBMP2GRF(std::istream& aStream, const std::string& aNomeImagem, bool Inverter);
+
+protected:
+    // Whether the elements are written straight with the blocks of this writer, which only its own
+    // classes do: a language derived from it composes them through the virtual blocks it may replace.
+    virtual bool EscritaDireta() const { return DaClasse<TVornETQZplII>(); }
+    bool TextosDasConfiguracoes() const override { return EscritaDireta(); }
+    // ComandoCor written straight: nothing in plain ZPL II.
+    virtual void EscreverCor(TVornETQSaida& aSaida);
+
+private:
+    // The elements written straight (EscritaDireta).
+    void Texto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aFonte,
+               int32_t aMultHorizontal, int32_t aMultVertical, int32_t aVertical, int32_t aHorizontal,
+               const TVornTextoImpressora& aTexto, bool aImprimirReverso);
+    void Barras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aTipoBarras,
+                int32_t aBarraFina, int32_t aVertical, int32_t aHorizontal,
+                const TVornTextoImpressora& aTexto, int32_t aAlturaBarras,
+                TVornETQBarraExibeCodigo aExibeCodigo);
+    void LinhaCaixa(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
+                    int32_t aAltura, int32_t aEspessura, int32_t aCanto, bool aCaixa);
+    void Coordenadas(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal);
+    // ComandoCampo written into aSaida.
+    static void Campo(TVornETQSaida& aSaida, const TVornTextoImpressora& aTexto);
 };

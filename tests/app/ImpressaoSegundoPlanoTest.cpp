@@ -4,6 +4,7 @@
 // run of more than 10,000 labels asks first. Against real lines: a loopback TCP printer stand-in
 // that reads slowly or resets, and a socat pseudo-terminal pair read at the pace of 9600 baud.
 
+#include "impressao/VornCodigoBarras.h"
 #include "impressao/VornImpressaoGondola.h"
 #include "tests/app/Caixas.h"
 #include "tests/app/ImpressoraTCP.h"
@@ -33,10 +34,14 @@ namespace {
 // A list of Linhas products, PorLinha labels each, all different.
 TVornListaEtiquetas Lista(int Linhas, int PorLinha) {
     TVornListaEtiquetas l;
-    for (int i = 0; i < Linhas; ++i)
-        l.push_back(Linha(QStringLiteral("789100%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8().constData(),
+    for (int i = 0; i < Linhas; ++i) {
+        // Valid EAN-13 codes: a run with invalid ones would ask first.
+        std::string Barras = QStringLiteral("789100%1").arg(i, 6, 10, QLatin1Char('0')).toStdString();
+        Barras += DigitoVerificador(Barras);
+        l.push_back(Linha(Barras.c_str(),
                           QStringLiteral("PRODUTO %1").arg(i, 5, 10, QLatin1Char('0')).toUtf8().constData(),
                           1.5 + i, PorLinha, i + 1));
+    }
     return l;
 }
 

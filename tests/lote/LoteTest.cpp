@@ -8,6 +8,7 @@
 #include "tests/engine/ShowBytes.h"
 #include "tests/support/LojaTeste.h"
 #include "tools/lote/VornLoteOpcoes.h"
+#include "tools/lote/VornLoteProgresso.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <sstream>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -294,6 +297,10 @@ TEST_F(LoteQueEscreve, APrinterThatResetsLeavesEveryRequest) {
     Reset.join();
     EXPECT_EQ(r.Saida, 3) << r.Out.toStdString();
     EXPECT_TRUE(TemLinha(r.Err, "Impressora " + Impressora.Porta() + ": ")) << r.Err.toStdString();
+    // How far the printer got, in labels, so that the operator knows what a new run prints again.
+    EXPECT_TRUE(
+        r.Err.contains(QRegularExpression(" \\(impressora recebeu [0-9.]+ de 20.00[0-9] etiquetas\\)")))
+        << r.Err.toStdString();
     EXPECT_FALSE(r.Out.contains("baixada"));
     EXPECT_EQ(Solicitacoes().size(), kSolicitacoesDaLoja.size() + 20000);
 }
@@ -462,4 +469,36 @@ TEST_F(Lote, UsageErrorsExitOneWithTheHelpsFirstLine) {
     const TExecucao r = Executar({"--version"});
     EXPECT_EQ(r.Saida, 0);
     EXPECT_TRUE(r.Out.startsWith("etiquetas-lote ")) << r.Out.toStdString();
+}
+
+TEST(ProgressoLote, ALongRunReportsEachThousandOrABarAndAShortOneNothing) {
+    const auto Andamento = [](size_t Recebidas) {
+        TVornAndamentoImpressao a;
+        a.Total = 2500;
+        a.Recebidas = Recebidas;
+        return a;
+    };
+    {
+        std::ostringstream Log;
+        TVornProgressoLote p(Log, 0, false);
+        for (const size_t n : {0, 999, 1000, 2500})
+            p.Andou(Andamento(n));
+        EXPECT_EQ(Log.str(), "1.000 de 2.500 etiquetas\n2.000 de 2.500 etiquetas\n");
+    }
+    {
+        std::ostringstream Curta;
+        {
+            TVornProgressoLote p(Curta, 60000, true);
+            p.Andou(Andamento(2500));
+        }
+        EXPECT_EQ(Curta.str(), "");
+    }
+    std::ostringstream Terminal;
+    {
+        TVornProgressoLote p(Terminal, 0, true);
+        p.Andou(Andamento(1250));
+        p.Andou(Andamento(2500));
+    }
+    EXPECT_EQ(Terminal.str(), "\r[###############---------------] 1.250 de 2.500 etiquetas"
+                              "\r[##############################] 2.500 de 2.500 etiquetas\n");
 }

@@ -8,6 +8,7 @@
 #include "impressao/VornTexto.h"
 #include "store/VornBancoDados.h"
 #include "tools/lote/VornLoteLista.h"
+#include "tools/lote/VornLoteProgresso.h"
 #include "tools/lote/VornLoteVisualizar.h"
 
 #include <QDir>
@@ -312,11 +313,21 @@ TVornSaidaLote ExecutarLote(const TVornOpcoesLote& o, const TVornAmbienteLote& a
                 throw EFimLote{slImpressora, QStringLiteral("não foi possível criar uma pasta temporária")};
             Config.Porta = (QStringLiteral("FILE:") + ArquivoJob).toStdString();
         }
-        TVornListaEtiquetas Etiquetas;
+        TVornEtiquetasImpressao Etiquetas;
         try {
             AtivarVornETQ(ETQ, Config);
             if (!o.Simular && !Visualizar) Porta = QString::fromStdString(ETQ.Porta());
-            ImprimirGondolas(ETQ, Lista.Registros, Config.Avanco, Etiquetas);
+            TVornProgressoLote Progresso(Erros, a.ProgressoAposMs, a.ErrosNoTerminal);
+            TVornControleImpressao Controle;
+            Controle.AoAndar = [&Progresso](const TVornAndamentoImpressao& p) { Progresso.Andou(p); };
+            ImprimirGondolas(ETQ, Lista.Registros, Config.Avanco, Etiquetas, Controle);
+        } catch (const EVornImpressaoInterrompida& e) {
+            // How far it got, in labels: the printer printed those, a new run would print them again.
+            const TVornAndamentoImpressao& p = e.Andamento();
+            throw EFimLote{slImpressora,
+                           QStringLiteral("Impressora %1: %2 (impressora recebeu %3 de %4)")
+                               .arg(Porta, QString::fromUtf8(e.what()), Milhares(p.Recebidas),
+                                    Quantas(static_cast<qint64>(p.Total), "etiqueta", "etiquetas"))};
         } catch (const std::exception& e) {
             throw EFimLote{slImpressora,
                            QStringLiteral("Impressora %1: %2").arg(Porta, QString::fromUtf8(e.what()))};

@@ -16,6 +16,10 @@
 struct TVornAmbienteLote {
     QString PastaPrograma;           // where sys.txt and etiquetas.ini are looked for first
     std::istream* Entrada = nullptr; // what "--lista -" reads
+    // Progress goes to Erros once a run has lasted this long: a line per 1,000 labels the printer
+    // took, or one line redrawn as a bar when Erros is a terminal.
+    int ProgressoAposMs = 1000;
+    bool ErrosNoTerminal = false;
 };
 
 TVornSaidaLote ExecutarLote(const TVornOpcoesLote& Opcoes, const TVornAmbienteLote& Ambiente,

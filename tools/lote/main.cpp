@@ -11,6 +11,8 @@
 
 #include <iostream>
 
+#include <unistd.h>
+
 int main(int argc, char** argv) {
     QStringList Argumentos;
     for (int i = 1; i < argc; ++i)
@@ -43,5 +45,6 @@ int main(int argc, char** argv) {
     TVornAmbienteLote Ambiente;
     Ambiente.PastaPrograma = QCoreApplication::applicationDirPath();
     Ambiente.Entrada = &std::cin;
+    Ambiente.ErrosNoTerminal = ::isatty(STDERR_FILENO) == 1;
     return ExecutarLote(Opcoes, Ambiente, std::cout, std::cerr);
 }

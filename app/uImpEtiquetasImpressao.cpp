@@ -6,7 +6,6 @@
 #include "app/VornMensagens.h"
 #include "app/uVisualizacao.h"
 #include "impressao/VornAvisosGondola.h"
-#include "impressao/VornComposicaoGondola.h"
 #include "impressao/VornFormato.h"
 #include "impressao/VornImpressaoGondola.h"
 #include "ui_uImpEtiquetas.h"
@@ -235,20 +234,10 @@ std::optional<size_t> TfrmImpEtiquetas::ImprimirAPartirDe(size_t Primeira) {
 }
 
 void TfrmImpEtiquetas::AbrirVisualizacao() {
-    // A component of its own, set up as the run's would be: the window's component and its printer
-    // are left alone, and nothing is sent.
-    TVornETQ Composicao;
-    AplicarConfiguracoes(Composicao, ConfigImpressao());
-    std::string Job = ComporGondolas(Composicao, ClientDataSet1().Registros(), Avanco());
-
-    TVornParametrosVisualizacao Parametros;
-    Parametros.Linguagem = static_cast<TVornLinguagem>(Composicao.Modelo());
-    Parametros.DPI = Composicao.DPI() == dpi300 ? 300 : Composicao.DPI() == dpi600 ? 600 : 203;
-    Parametros.LarguraMm = TamanhoEtiqueta().LarguraMm;
-    Parametros.AlturaMm = TamanhoEtiqueta().AlturaMm;
-    auto* Janela = new TfrmVisualizacao(
-        std::move(Job), Parametros, ClientDataSet1().Registros(),
-        [this](const TVornRegistroEtiqueta& r) { return AvisosDaEtiqueta(r); }, this);
+    auto* Janela = TfrmVisualizacao::DaImpressao(
+                       ConfigImpressao(), Avanco(), TamanhoEtiqueta(), ClientDataSet1().Registros(),
+                       [this](const TVornRegistroEtiqueta& r) { return AvisosDaEtiqueta(r); }, this)
+                       .release(); // the window owns it from here, and deletes it when it closes
     Janela->setAttribute(Qt::WA_DeleteOnClose);
     Janela->OnImprimir = [this] { btnImprimirClick(); };
     Janela->open();

@@ -1,6 +1,7 @@
 #include "app/uVisualizacao.h"
 
 #include "app/VornApplication.h"
+#include "impressao/VornComposicaoGondola.h"
 #include "impressao/VornFormato.h"
 #include "ui_uVisualizacao.h"
 
@@ -57,6 +58,24 @@ TfrmVisualizacao::TfrmVisualizacao(std::string Job, const TVornParametrosVisuali
 }
 
 TfrmVisualizacao::~TfrmVisualizacao() = default;
+
+std::unique_ptr<TfrmVisualizacao> TfrmVisualizacao::DaImpressao(const TVornConfigImpressao& Config,
+                                                                int32_t Avanco,
+                                                                const TVornTamanhoEtiqueta& Tamanho,
+                                                                TVornListaEtiquetas Lista, TAvisos Avisos,
+                                                                QWidget* Pai) {
+    TVornETQ Composicao;
+    AplicarConfiguracoes(Composicao, Config);
+    std::string Job = ComporGondolas(Composicao, Lista, Avanco);
+
+    TVornParametrosVisualizacao Parametros;
+    Parametros.Linguagem = static_cast<TVornLinguagem>(Composicao.Modelo());
+    Parametros.DPI = Composicao.DPI() == dpi300 ? 300 : Composicao.DPI() == dpi600 ? 600 : 203;
+    Parametros.LarguraMm = Tamanho.LarguraMm;
+    Parametros.AlturaMm = Tamanho.AlturaMm;
+    return std::make_unique<TfrmVisualizacao>(std::move(Job), Parametros, std::move(Lista), std::move(Avisos),
+                                              Pai);
+}
 
 size_t TfrmVisualizacao::Quantidade() const {
     return fVisualizador.Quantidade();

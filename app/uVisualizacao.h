@@ -8,6 +8,7 @@
 // once. "Imprimir" hands the print over to the main window's own run (OnImprimir).
 
 #include "impressao/VornAvisosGondola.h"
+#include "impressao/VornConfigImpressao.h"
 #include "preview/VornVisualizador.h"
 
 #include <QDialog>
@@ -31,6 +32,14 @@ public:
     TfrmVisualizacao(std::string Job, const TVornParametrosVisualizacao& Parametros,
                      TVornListaEtiquetas Lista, TAvisos Avisos, QWidget* Pai = nullptr);
     ~TfrmVisualizacao() override;
+
+    // The preview of a print run of Lista with the settings Config and the label advance Avanco, on
+    // labels of Tamanho: the run composed into memory by a component of its own, set up as the run's
+    // would be (nothing is sent, and the caller's component is left alone), its first label drawn.
+    static std::unique_ptr<TfrmVisualizacao> DaImpressao(const TVornConfigImpressao& Config, int32_t Avanco,
+                                                         const TVornTamanhoEtiqueta& Tamanho,
+                                                         TVornListaEtiquetas Lista, TAvisos Avisos,
+                                                         QWidget* Pai = nullptr);
 
     enum TZoom { zmAjustar, zmNormal, zmDobro };
 

@@ -33,7 +33,7 @@ std::string ComporGondolas(TVornETQ& VornETQ, const TVornListaEtiquetas& Lista, 
     VornETQ.SetPorta(kPortaMemoria);
     VornETQ.Device().SetHookEnviaString([&Job](const std::string& Parte) { Job += Parte; });
     VornETQ.Ativar();
-    TVornListaEtiquetas Etiquetas;
+    TVornEtiquetasImpressao Etiquetas; // one entry per row, not one copy of the row per label
     ImprimirGondolas(VornETQ, Lista, Avanco, Etiquetas);
     return Job;
 }

@@ -109,6 +109,21 @@ TEST_F(Visualizacao, OpensOnTheListAndPagesThroughItsLabelsWithTheirWarnings) {
     Clicar(*v, "btnFechar");
 }
 
+TEST_F(Visualizacao, ALongRunCountsInThousandsAndKeepsEachLabelWithItsRow) {
+    w->ClientDataSet1().SetQtImpressao(0, 9998); // 10,000 labels, the last two of the other rows
+    TfrmVisualizacao* v = AbrirVisualizacao();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(Pagina(*v), "Etiqueta 1 de 10.000");
+    Clicar(*v, "btnUltima");
+    EXPECT_EQ(Pagina(*v), "Etiqueta 10.000 de 10.000");
+    EXPECT_EQ(Avisos(*v).value(0),
+              "Código de barras 7896000000012 inválido: dígito verificador deveria ser 9");
+    Clicar(*v, "btnAnterior");
+    EXPECT_EQ(Pagina(*v), "Etiqueta 9.999 de 10.000");
+    EXPECT_EQ(Avisos(*v), QStringList{"Sem avisos"});
+    Clicar(*v, "btnFechar");
+}
+
 TEST_F(Visualizacao, ZoomFitsShowsEachDotOnceOrTwice) {
     TfrmVisualizacao* v = AbrirVisualizacao();
     ASSERT_NE(v, nullptr);

@@ -82,35 +82,20 @@ void Compor(TVornETQModelo modelo, int64_t etiquetas) {
     etq.Desativar();
 }
 
-// One print run in this process, its job handed over without a copy; prints the peak memory in MB
-// and the job's size in bytes.
+// One print run in this process, as Compor runs it (the job sent to the null port): prints the peak
+// memory in MB. The job's size comes from the formatter, whose bytes are the component's.
 int UmaImpressao(TVornETQModelo modelo, int64_t etiquetas) {
-    size_t bytes = 0;
-    {
-        TVornETQ etq;
-        Configurar(etq, modelo);
-        etq.SetPorta("DLL");
-        etq.Device().SetHookEnviaString([&](const std::string& job) { bytes = job.size(); });
-        etq.Ativar();
-        ComporComOComponente(etq, etiquetas);
-        etq.Desativar();
-    }
-    std::printf("%.3f %zu\n", PicoMB(), bytes);
+    Compor(modelo, etiquetas);
+    std::printf("%.3f\n", PicoMB());
     return 0;
 }
 
-struct TMedida {
-    double picoMB = 0;
-    size_t bytes = 0;
-};
-
-TMedida MedirEmProcessoNovo(TVornETQModelo modelo, int64_t etiquetas) {
-    TMedida m;
+double PicoEmProcessoNovo(TVornETQModelo modelo, int64_t etiquetas) {
     const std::string saida =
         SaidaEmProcessoNovo({"bench_gondola", "--uma-impressao", std::to_string(static_cast<int>(modelo)),
                              std::to_string(etiquetas)});
-    if (std::sscanf(saida.c_str(), "%lf %zu", &m.picoMB, &m.bytes) != 2) m = {};
-    return m;
+    double pico = 0;
+    return std::sscanf(saida.c_str(), "%lf", &pico) == 1 ? pico : 0;
 }
 
 void BM_Gondolas(benchmark::State& state) {
@@ -119,6 +104,7 @@ void BM_Gondolas(benchmark::State& state) {
     Compor(modelo, 1000); // the code page tables and the like, built once per process
     double componente = 0, formatador = 0;
     uint64_t alocacoes = 0;
+    size_t bytes = 0;
     for (auto _ : state) {
         const uint64_t a0 = gAlocacoes.load(std::memory_order_relaxed);
         const double t0 = SegundosDeCPU();
@@ -128,6 +114,7 @@ void BM_Gondolas(benchmark::State& state) {
         {
             const std::string job = FormatarJob(modelo, etiquetas);
             benchmark::DoNotOptimize(job.data());
+            bytes = job.size();
         }
         const double t2 = SegundosDeCPU();
         state.SetIterationTime(t1 - t0);
@@ -142,11 +129,11 @@ void BM_Gondolas(benchmark::State& state) {
     state.counters["ratio"] = componente / formatador;
     state.counters["allocs/label"] =
         static_cast<double>(alocacoes) / iteracoes / static_cast<double>(etiquetas);
-    const TMedida m = MedirEmProcessoNovo(modelo, etiquetas);
-    if (m.bytes == 0) state.SkipWithError("the fresh process measuring one run failed");
-    state.counters["job_MB"] = static_cast<double>(m.bytes) / 1048576.0;
-    state.counters["peak_MB"] = m.picoMB;
-    state.counters["budget_MB"] = static_cast<double>(m.bytes) / 1048576.0 + 20.0;
+    const double pico = PicoEmProcessoNovo(modelo, etiquetas);
+    if (pico <= 0) state.SkipWithError("the fresh process measuring one run failed");
+    state.counters["job_MB"] = static_cast<double>(bytes) / 1048576.0;
+    state.counters["peak_MB"] = pico;
+    state.counters["budget_MB"] = static_cast<double>(bytes) / 1048576.0 + 20.0;
 }
 
 } // namespace

@@ -161,6 +161,17 @@ void TVornETQCmdList::ErroTamanho() {
     throw std::runtime_error(VornStr("Trabalho de impressão acima de 4 GB"));
 }
 
+void TVornETQCmdList::CrescerInicios() {
+    // Like the bytes, the positions of a long run grow in large steps of untouched room: once a job
+    // passes 8,192 commands it is a long run, and it takes room for 4 M positions at once (16 MB of
+    // addresses, whose pages cost memory only as they are written), then eight times that. Each
+    // step copies the positions and touches the new room for them, so growing by small steps would
+    // cost a long run two or three times the memory writes of its positions.
+    constexpr size_t kLonga = 8 * 1024, kGrande = 4 * 1024 * 1024;
+    const size_t n = fInicios.size();
+    fInicios.reserve(n < 1024 ? 1024 : n < kLonga ? 8 * n : std::max(kGrande, 8 * n));
+}
+
 std::string_view TVornETQCmdList::Entrada(int Index) const {
     const auto i = static_cast<size_t>(Index);
     const size_t inicio = fInicios[i];

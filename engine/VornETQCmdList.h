@@ -253,12 +253,11 @@ private:
     void CheckIndex(int Index, int Limit) const;
     void Registrar(size_t Inicio) {
         if (fSaida.Tamanho() > UINT32_MAX) ErroTamanho();
-        // Like the bytes, the positions of a long run grow in large steps of untouched room.
-        if (fInicios.size() == fInicios.capacity())
-            fInicios.reserve(std::max<size_t>(1024, 8 * fInicios.size()));
+        if (fInicios.size() == fInicios.capacity()) CrescerInicios();
         fInicios.push_back(static_cast<uint32_t>(Inicio));
     }
     [[noreturn]] static void ErroTamanho();
+    void CrescerInicios();
 
     TVornETQSaida fSaida;
     // Where each entry starts in the buffer.

@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
-#include <QSettings>
 #include <QSqlRecord>
 #include <QValidator>
 
@@ -117,6 +116,8 @@ TfrmImpEtiquetas::TfrmImpEtiquetas(TArquivos Arquivos, QWidget* Parent)
     connect(ui->cbModelo, &QComboBox::currentIndexChanged, this, Reavaliar);
     connect(ui->cbDPI, &QComboBox::currentIndexChanged, this, Reavaliar);
     connect(ui->eMargemEsquerda, &QLineEdit::textChanged, this, Reavaliar);
+    for (QDoubleSpinBox* Medida : {ui->eLarguraEtiqueta, ui->eAlturaEtiqueta})
+        Medida->setRange(kMedidaEtiquetaMinimaMm, kMedidaEtiquetaMaximaMm);
     connect(ui->eLarguraEtiqueta, &QDoubleSpinBox::valueChanged, this, Reavaliar);
     connect(ui->eAlturaEtiqueta, &QDoubleSpinBox::valueChanged, this, Reavaliar);
 
@@ -402,60 +403,24 @@ int TfrmImpEtiquetas::IndicePorta() const {
     return Indice >= 0 && ui->cbPorta->itemText(Indice) == ui->cbPorta->currentText() ? Indice : -1;
 }
 
-namespace {
-
-const QString kSecao = QStringLiteral("Alinhamento/");
-
-// A value of the settings file as the text it was written as (one with a comma included).
-QString LerTexto(const QSettings& Ini, const QString& Chave, const QString& Padrao) {
-    const QVariant v = Ini.value(kSecao + Chave);
-    if (!v.isValid()) return Padrao;
-    if (v.userType() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(','));
-    return v.toString();
-}
-
-int LerInteiro(const QSettings& Ini, const QString& Chave, int Padrao) {
-    return InteiroOu(LerTexto(Ini, Chave, QString()), Padrao);
-}
-
-// A label dimension in millimetres ('.' or ',' before the decimals); Padrao when the text is no
-// number within the field's range.
-double LerMedida(const QSettings& Ini, const QString& Chave, const QDoubleSpinBox* Campo, double Padrao) {
-    QString Texto = LerTexto(Ini, Chave, QString());
-    Texto.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool Ok = false;
-    const double v = Texto.trimmed().toDouble(&Ok);
-    return Ok && v >= Campo->minimum() && v <= Campo->maximum() ? v : Padrao;
-}
-
-} // namespace
-
 void TfrmImpEtiquetas::LerINI() {
-    const QSettings Ini(fArquivos.Configuracao, QSettings::IniFormat);
-    ui->eTemperatura->setText(QString::number(LerInteiro(Ini, QStringLiteral("Temperatura"), 10)));
-    ui->cbModelo->setCurrentIndex(LerInteiro(Ini, QStringLiteral("Modelo"), 1));
-    SelecionarPorta(LerInteiro(Ini, QStringLiteral("Porta"), 0));
-    ui->eAvanco->setText(LerTexto(Ini, QStringLiteral("Avanco"), QStringLiteral("600")));
-    const TVornTamanhoEtiqueta Padrao;
-    ui->eLarguraEtiqueta->setValue(
-        LerMedida(Ini, QStringLiteral("LarguraEtiqueta"), ui->eLarguraEtiqueta, Padrao.LarguraMm));
-    ui->eAlturaEtiqueta->setValue(
-        LerMedida(Ini, QStringLiteral("AlturaEtiqueta"), ui->eAlturaEtiqueta, Padrao.AlturaMm));
+    const TVornAlinhamento a = LerAlinhamento(fArquivos.Configuracao);
+    ui->eTemperatura->setText(QString::number(a.Temperatura));
+    ui->cbModelo->setCurrentIndex(a.Modelo);
+    SelecionarPorta(a.Porta);
+    ui->eAvanco->setText(a.Avanco);
+    ui->eLarguraEtiqueta->setValue(a.Tamanho.LarguraMm);
+    ui->eAlturaEtiqueta->setValue(a.Tamanho.AlturaMm);
 }
 
 void TfrmImpEtiquetas::GravarINI() {
-    QDir().mkpath(QFileInfo(fArquivos.Configuracao).absolutePath());
-    QSettings Ini(fArquivos.Configuracao, QSettings::IniFormat);
-    Ini.setValue(kSecao + QStringLiteral("Temperatura"), InteiroOu(ui->eTemperatura->text(), 10));
-    Ini.setValue(kSecao + QStringLiteral("Modelo"), ui->cbModelo->currentIndex());
-    Ini.setValue(kSecao + QStringLiteral("Porta"), IndicePorta());
-    Ini.setValue(kSecao + QStringLiteral("Avanco"), ui->eAvanco->text());
-    Ini.setValue(kSecao + QStringLiteral("LarguraEtiqueta"), ui->eLarguraEtiqueta->value());
-    Ini.setValue(kSecao + QStringLiteral("AlturaEtiqueta"), ui->eAlturaEtiqueta->value());
-    Ini.sync();
-    if (Ini.status() != QSettings::NoError)
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar o arquivo %1").arg(fArquivos.Configuracao).toStdString());
+    TVornAlinhamento a;
+    a.Temperatura = InteiroOu(ui->eTemperatura->text(), 10);
+    a.Modelo = ui->cbModelo->currentIndex();
+    a.Porta = IndicePorta();
+    a.Avanco = ui->eAvanco->text();
+    a.Tamanho = TamanhoEtiqueta();
+    GravarAlinhamento(fArquivos.Configuracao, a);
 }
 
 TVornConfigImpressao TfrmImpEtiquetas::ConfigImpressao() const {

@@ -26,6 +26,16 @@ int LerInteiro(const QSettings& Ini, const QString& Chave, int Padrao) {
     return InteiroOu(LerTexto(Ini, Chave, QString()), Padrao);
 }
 
+// A label dimension in millimetres ('.' or ',' before the decimals); Padrao when the text is no
+// number within the accepted range.
+double LerMedida(const QSettings& Ini, const QString& Chave, double Padrao) {
+    QString Texto = LerTexto(Ini, Chave, QString());
+    Texto.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool Ok = false;
+    const double v = Texto.trimmed().toDouble(&Ok);
+    return Ok && v >= kMedidaEtiquetaMinimaMm && v <= kMedidaEtiquetaMaximaMm ? v : Padrao;
+}
+
 } // namespace
 
 QString ArquivoConfiguracao() {
@@ -57,6 +67,8 @@ TVornAlinhamento LerAlinhamento(const QString& Arquivo) {
     a.Modelo = LerInteiro(Ini, QStringLiteral("Modelo"), a.Modelo);
     a.Porta = LerInteiro(Ini, QStringLiteral("Porta"), a.Porta);
     a.Avanco = LerTexto(Ini, QStringLiteral("Avanco"), a.Avanco);
+    a.Tamanho.LarguraMm = LerMedida(Ini, QStringLiteral("LarguraEtiqueta"), a.Tamanho.LarguraMm);
+    a.Tamanho.AlturaMm = LerMedida(Ini, QStringLiteral("AlturaEtiqueta"), a.Tamanho.AlturaMm);
     return a;
 }
 
@@ -67,6 +79,8 @@ void GravarAlinhamento(const QString& Arquivo, const TVornAlinhamento& a) {
     Ini.setValue(kSecao + QStringLiteral("Modelo"), a.Modelo);
     Ini.setValue(kSecao + QStringLiteral("Porta"), a.Porta);
     Ini.setValue(kSecao + QStringLiteral("Avanco"), a.Avanco);
+    Ini.setValue(kSecao + QStringLiteral("LarguraEtiqueta"), a.Tamanho.LarguraMm);
+    Ini.setValue(kSecao + QStringLiteral("AlturaEtiqueta"), a.Tamanho.AlturaMm);
     Ini.sync();
     if (Ini.status() != QSettings::NoError)
         throw std::runtime_error(

@@ -1,10 +1,11 @@
 #pragma once
 // The printer settings of a print run: the values the settings tab of the main window holds, with the
-// defaults every start brings back, the four of them the settings file keeps (section [Alinhamento]),
+// defaults every start brings back, the six of them the settings file keeps (section [Alinhamento]),
 // the ports a start offers, and the activation that hands the settings to the label printer component.
 // The window and the command-line runs share all of it, so that both print alike from the same file.
 
 #include "engine/VornETQ.h"
+#include "impressao/VornAvisosGondola.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,13 +31,18 @@ struct TVornConfigImpressao {
 };
 
 // The section [Alinhamento] of the settings file, as stored: integers that read as their default when
-// missing or not integers, and the advance as the text typed.
+// missing or not integers, the advance as the text typed, and the label size (for the preview and
+// the warnings only; never sent to the printer), whose default stands for a size outside its range.
 struct TVornAlinhamento {
     int Temperatura = 10;
     int Modelo = 1; // position in the model list (etqPpla)
     int Porta = 0;  // position in the port list found at that start; -1 for a port typed by hand
     QString Avanco = QStringLiteral("600");
+    TVornTamanhoEtiqueta Tamanho;
 };
+// The label sizes the settings accept, in millimetres.
+constexpr double kMedidaEtiquetaMinimaMm = 10;
+constexpr double kMedidaEtiquetaMaximaMm = 300;
 
 // The settings file: beside the program, named like it with ".ini", while the program's folder (or
 // that file) is writable; otherwise "etiquetas.ini" in the user's configuration folder.
@@ -50,7 +56,7 @@ int InteiroOu(const QString& Texto, int Padrao);
 
 // Reads [Alinhamento]; a missing file gives the defaults.
 TVornAlinhamento LerAlinhamento(const QString& Arquivo);
-// Writes the four keys of [Alinhamento], leaving the file's other sections alone. Throws
+// Writes the six keys of [Alinhamento], leaving the file's other sections alone. Throws
 // std::runtime_error "Não foi possível gravar o arquivo ..." when the file cannot be written.
 void GravarAlinhamento(const QString& Arquivo, const TVornAlinhamento& Alinhamento);
 

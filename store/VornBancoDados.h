@@ -64,6 +64,9 @@ QString ArquivoConexaoSistema();
 // The first line of a connection file, read as Windows-1252 text up to the line end (CR, LF or CR LF,
 // none of them part of the name) and not trimmed. Throws std::runtime_error when the file cannot be read.
 QString LerServidor(const QString& Arquivo);
+// Text written in Windows-1252, the code page of the store's text files (the connection file, lists
+// saved by its spreadsheets): Latin-1 except for 0x80-0x9F.
+QString DeWindows1252(const QByteArray& Bytes);
 
 // Where the first-attempt password comes from when the environment does not give it.
 QString ArquivoSenhaPadrao();

@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -206,16 +205,6 @@ TVornConfigImpressao ConfigImpressora(const TVornOpcoesLote& o, const QString& A
     return c;
 }
 
-// A label dimension of the settings file in millimetres ('.' or ',' before the decimals), Padrao when
-// it is missing or no positive number.
-double Medida(const QSettings& Ini, const QString& Chave, double Padrao) {
-    QString Texto = Ini.value(QStringLiteral("Alinhamento/") + Chave).toString();
-    Texto.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool Ok = false;
-    const double v = Texto.trimmed().toDouble(&Ok);
-    return Ok && v > 0 ? v : Padrao;
-}
-
 } // namespace
 
 TVornSaidaLote ExecutarLote(const TVornOpcoesLote& o, const TVornAmbienteLote& a, std::ostream& Saida,
@@ -284,10 +273,7 @@ TVornSaidaLote ExecutarLote(const TVornOpcoesLote& o, const TVornAmbienteLote& a
         // file gives the preview), a bar code that is empty or that a scanner would not read.
         int Invalidos = 0;
         {
-            const QSettings Ini(ArquivoIni, QSettings::IniFormat);
-            TVornTamanhoEtiqueta Tamanho;
-            Tamanho.LarguraMm = Medida(Ini, QStringLiteral("LarguraEtiqueta"), Tamanho.LarguraMm);
-            Tamanho.AlturaMm = Medida(Ini, QStringLiteral("AlturaEtiqueta"), Tamanho.AlturaMm);
+            const TVornTamanhoEtiqueta Tamanho = LerAlinhamento(ArquivoIni).Tamanho;
             const TVornImpressoraGondola Impressora{Config.Modelo, Config.DPI, Config.MargemEsquerda};
             std::set<std::pair<int, QString>> Vistos;
             for (const TVornRegistroEtiqueta& r : Lista.Registros) {

@@ -1,6 +1,7 @@
 #include "tools/lote/VornLoteLista.h"
 
 #include "impressao/VornFormato.h"
+#include "store/VornBancoDados.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -9,21 +10,6 @@
 #include <array>
 
 namespace {
-
-// Windows-1252 is Latin-1 except for 0x80-0x9F.
-QString DeWindows1252(const QByteArray& Bytes) {
-    static const char16_t kFaixa80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString Texto;
-    Texto.reserve(Bytes.size());
-    for (char c : Bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        Texto.append(b >= 0x80 && b < 0xA0 ? QChar(kFaixa80[b - 0x80]) : QChar(b));
-    }
-    return Texto;
-}
 
 QString Decodificar(const QByteArray& Bytes) {
     QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

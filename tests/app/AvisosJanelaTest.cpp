@@ -17,24 +17,8 @@ using namespace JobsGondola;
 
 namespace {
 
-class AvisosJanela : public JanelaPrincipal {
+class AvisosJanela : public JanelaImprimindoEmArquivo {
 protected:
-    std::unique_ptr<TfrmPrincipalTeste> w;
-    QString Arquivo;
-
-    void SetUp() override {
-        JanelaPrincipal::SetUp();
-        w = Abrir();
-        Arquivo = Pasta.filePath("etiquetas.prn");
-        Controle<QComboBox>(*w, "cbPorta")->setEditText("FILE:" + Arquivo);
-    }
-
-    void Preencher(const TVornListaEtiquetas& Lista) {
-        w->ClientDataSet1().Clear();
-        for (const TVornRegistroEtiqueta& r : Lista)
-            w->ClientDataSet1().Append(r);
-        w->SetLinhaAtual(0);
-    }
     QVariant Dado(int Linha, int Coluna, int Papel) {
         return w->ClientDataSet1().data(w->ClientDataSet1().index(Linha, Coluna), Papel);
     }

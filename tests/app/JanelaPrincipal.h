@@ -8,6 +8,7 @@
 #include "tests/support/LojaTeste.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -72,5 +73,26 @@ protected:
         T* c = w.findChild<T*>(QString::fromLatin1(Nome));
         EXPECT_NE(c, nullptr) << Nome;
         return c;
+    }
+};
+
+// The main window open on the private store and printing into a file (Arquivo), with a list to fill.
+class JanelaImprimindoEmArquivo : public JanelaPrincipal {
+protected:
+    std::unique_ptr<TfrmPrincipalTeste> w;
+    QString Arquivo;
+
+    void SetUp() override {
+        JanelaPrincipal::SetUp();
+        w = Abrir();
+        Arquivo = Pasta.filePath("etiquetas.prn");
+        Controle<QComboBox>(*w, "cbPorta")->setEditText("FILE:" + Arquivo);
+    }
+    // The list holds exactly these rows, the first one current.
+    void Preencher(const TVornListaEtiquetas& Lista) {
+        w->ClientDataSet1().Clear();
+        for (const TVornRegistroEtiqueta& r : Lista)
+            w->ClientDataSet1().Append(r);
+        w->SetLinhaAtual(0);
     }
 };

@@ -19,16 +19,10 @@ using namespace JobsGondola;
 
 namespace {
 
-class Visualizacao : public JanelaPrincipal {
+class Visualizacao : public JanelaImprimindoEmArquivo {
 protected:
-    std::unique_ptr<TfrmPrincipalTeste> w;
-    QString Arquivo;
-
     void SetUp() override {
-        JanelaPrincipal::SetUp();
-        w = Abrir();
-        Arquivo = Pasta.filePath("etiquetas.prn");
-        Controle<QComboBox>(*w, "cbPorta")->setEditText("FILE:" + Arquivo);
+        JanelaImprimindoEmArquivo::SetUp();
         Controle<QComboBox>(*w, "cbModelo")->setCurrentIndex(etqZPLII);
         // Two labels of the first row, one of each other: the last one's bar code has a wrong digit.
         for (const TVornRegistroEtiqueta& r : {Linha("7891234567895", "ARROZ TIPO 1 5KG", 12.9, 2, 10),

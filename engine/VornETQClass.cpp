@@ -310,8 +310,8 @@ void TVornETQClass::EscreverGuardado(TVornETQSaida& aSaida, TTextoGuardado& aGua
 
 void TVornETQClass::PrepararIniciarEtiqueta() {
     const bool guardar = TextosDasConfiguracoes();
+    if (guardar && fAbertura.Valido && ConfiguracaoIgual(fAbertura.Config)) return;
     const TConfiguracao config = Configuracao();
-    if (guardar && fAbertura.Valido && fAbertura.Config == config) return;
     fAbertura.Valido = false;
     fAbertura.Texto = ComandosIniciarEtiqueta();
     fAbertura.TamanhoQuebra = 0;
@@ -325,9 +325,9 @@ void TVornETQClass::EscreverIniciarEtiqueta(TVornETQSaida& aSaida) {
 
 void TVornETQClass::EscreverFinalizarEtiqueta(TVornETQSaida& aSaida, int32_t NumCopias, int32_t aAvancoEtq) {
     const bool guardar = TextosDasConfiguracoes();
-    const TConfiguracao config = Configuracao();
-    if (!(guardar && fFecho.Valido && fFecho.Config == config && fFecho.Copias == NumCopias &&
-          fFecho.Avanco == aAvancoEtq)) {
+    if (!(guardar && fFecho.Valido && fFecho.Copias == NumCopias && fFecho.Avanco == aAvancoEtq &&
+          ConfiguracaoIgual(fFecho.Config))) {
+        const TConfiguracao config = Configuracao();
         fFecho.Valido = false;
         fFecho.Texto = ComandosFinalizarEtiqueta(NumCopias, aAvancoEtq);
         fFecho.TamanhoQuebra = 0;

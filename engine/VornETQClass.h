@@ -403,6 +403,15 @@ private:
         bool operator==(const TConfiguracao&) const = default;
     };
     TConfiguracao Configuracao() const;
+    // Configuracao() == c, read straight from the settings.
+    bool ConfiguracaoIgual(const TConfiguracao& c) const {
+        return c.LimparMemoria == fLimparMemoria && c.Guilhotina == fGuilhotina && c.Origem == fOrigem &&
+               c.Deteccao == fDeteccaoEtiqueta && c.BackFeed == fBackFeed && c.Pagina == fPaginaDeCodigo &&
+               c.Unidade == fUnidade && c.DPI == fDPI && c.Temperatura == fTemperatura &&
+               c.Velocidade == fVelocidade && c.Avanco == fAvanco && c.Largura == fDimensoes.Largura() &&
+               c.Altura == fDimensoes.Altura() && c.EspacoEntre == fDimensoes.EspacoEntreEtiquetas() &&
+               c.EspacoEsquerda == fDimensoes.EspacoEsquerda();
+    }
     // A text of the label frame as its operation gave it, and as it was last written (with the
     // line end of that output).
     struct TTextoGuardado {

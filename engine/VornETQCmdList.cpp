@@ -73,12 +73,13 @@ void TVornETQSaida::Crescer(size_t n) {
     const size_t tamanho = std::max(fTamanho + n, fDados.size() + passo);
     if (tamanho > fDados.capacity()) {
         // Capacity the job has not reached costs no memory, only addresses (its pages are never
-        // touched): once a job passes 1 MB it is a long run, and it takes 64 MB of room at once, then
-        // eight times that, so it is copied once or twice on its way instead of at every double.
-        constexpr size_t kGrande = 1024 * 1024;
+        // touched): once a job passes 256 KB (the print run's pieces stay well below) it is a long
+        // run, and it takes 64 MB of room at once, then eight times that, so it is copied once or
+        // twice on its way instead of at every double (each copy writes the job again, to memory
+        // the system must first hand over page by page).
+        constexpr size_t kLonga = 256 * 1024, kSalto = 64 * 1024 * 1024;
         const size_t capacidade = fDados.capacity();
-        Realocar(std::max(tamanho,
-                          capacidade < kGrande ? 2 * capacidade : std::max(64 * kGrande, 8 * capacidade)));
+        Realocar(std::max(tamanho, capacidade < kLonga ? 2 * capacidade : std::max(kSalto, 8 * capacidade)));
     }
     fDados.resize(tamanho);
 }
@@ -129,6 +130,35 @@ std::string TVornETQSaida::Retirar() {
     return r;
 }
 
+// ---- TVornETQPosicoes ---------------------------------------------------------------------------
+
+void TVornETQPosicoes::Crescer() {
+    // Like the bytes, the positions of a long run grow in large steps of untouched room: once a job
+    // passes 8,192 commands it is a long run, and it takes room for 4 M positions at once (16 MB of
+    // addresses, whose pages cost memory only as they are written), then eight times that. Each
+    // step copies the positions and writes them to new memory, so growing by small steps would cost
+    // a long run two or three times the memory writes of its positions.
+    constexpr size_t kLonga = 8 * 1024, kGrande = 4 * 1024 * 1024;
+    const size_t n = fTamanho;
+    const size_t capacidade = n < 1024 ? 1024 : n < kLonga ? 8 * n : std::max(kGrande, 8 * n);
+    std::unique_ptr<uint32_t[]> novo(new uint32_t[capacidade]); // left unwritten
+    if (n) std::memcpy(novo.get(), fDados.get(), n * sizeof(uint32_t));
+    fDados = std::move(novo);
+    fCapacidade = capacidade;
+}
+
+void TVornETQPosicoes::insert(size_t i, uint32_t v) {
+    if (fTamanho == fCapacidade) Crescer();
+    std::memmove(fDados.get() + i + 1, fDados.get() + i, (fTamanho - i) * sizeof(uint32_t));
+    fDados[i] = v;
+    ++fTamanho;
+}
+
+void TVornETQPosicoes::erase(size_t i) {
+    std::memmove(fDados.get() + i, fDados.get() + i + 1, (fTamanho - i - 1) * sizeof(uint32_t));
+    --fTamanho;
+}
+
 // ---- TVornETQCmdList ----------------------------------------------------------------------------
 
 namespace {
@@ -161,17 +191,6 @@ void TVornETQCmdList::ErroTamanho() {
     throw std::runtime_error(VornStr("Trabalho de impressão acima de 4 GB"));
 }
 
-void TVornETQCmdList::CrescerInicios() {
-    // Like the bytes, the positions of a long run grow in large steps of untouched room: once a job
-    // passes 8,192 commands it is a long run, and it takes room for 4 M positions at once (16 MB of
-    // addresses, whose pages cost memory only as they are written), then eight times that. Each
-    // step copies the positions and touches the new room for them, so growing by small steps would
-    // cost a long run two or three times the memory writes of its positions.
-    constexpr size_t kLonga = 8 * 1024, kGrande = 4 * 1024 * 1024;
-    const size_t n = fInicios.size();
-    fInicios.reserve(n < 1024 ? 1024 : n < kLonga ? 8 * n : std::max(kGrande, 8 * n));
-}
-
 std::string_view TVornETQCmdList::Entrada(int Index) const {
     const auto i = static_cast<size_t>(Index);
     const size_t inicio = fInicios[i];
@@ -199,7 +218,7 @@ void TVornETQCmdList::Insert(int Index, std::string_view S) {
     const auto n = static_cast<uint32_t>(entrada.Tamanho());
     for (size_t k = i; k < fInicios.size(); ++k)
         fInicios[k] += n;
-    fInicios.insert(fInicios.begin() + Index, static_cast<uint32_t>(pos));
+    fInicios.insert(i, static_cast<uint32_t>(pos));
 }
 
 void TVornETQCmdList::Delete(int Index) {
@@ -208,7 +227,7 @@ void TVornETQCmdList::Delete(int Index) {
     const size_t inicio = fInicios[i];
     const size_t n = Fim(i) - inicio;
     fSaida.Remover(inicio, n);
-    fInicios.erase(fInicios.begin() + Index);
+    fInicios.erase(i);
     for (size_t k = i; k < fInicios.size(); ++k)
         fInicios[k] -= static_cast<uint32_t>(n);
 }
@@ -265,7 +284,7 @@ void TVornETQCmdList::MoverUltimaParaOInicio() {
     fInicios.pop_back();
     for (uint32_t& inicio : fInicios)
         inicio += n;
-    fInicios.insert(fInicios.begin(), 0);
+    fInicios.insert(0, 0);
 }
 
 void TVornETQCmdList::VoltarA(const TMarca& m) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,15 +49,7 @@ public:
         ++fTamanho;
     }
     // A decimal number.
-    [[gnu::always_inline]] void Numero(int32_t v) {
-        char* p = Reservar(11);
-        if (v < 0) {
-            *p++ = '-';
-            Avancar(Decimal(p, 0u - static_cast<uint32_t>(v)));
-        } else {
-            Avancar(Decimal(p, static_cast<uint32_t>(v)));
-        }
-    }
+    [[gnu::always_inline]] void Numero(int32_t v) { Avancar(Inteiro(Reservar(11), v)); }
     void Numero(int64_t v) {
         char* p = Reservar(20);
         Avancar(std::to_chars(p, p + 20, v).ptr);
@@ -90,6 +83,12 @@ public:
             return p + 2;
         }
         return std::to_chars(p, p + 10, v).ptr;
+    }
+    // v in decimal, with its sign when negative, at p (at most 11 bytes); returns the end.
+    [[gnu::always_inline]] static char* Inteiro(char* p, int32_t v) {
+        if (v >= 0) return Decimal(p, static_cast<uint32_t>(v));
+        *p++ = '-';
+        return Decimal(p, 0u - static_cast<uint32_t>(v));
     }
     // v (0 <= v < 10^n) as exactly n digits, left-filled with zeros, at p; returns the end.
     static char* Digitos(char* p, uint32_t v, int n) {
@@ -156,6 +155,37 @@ private:
     std::array<char, 2> fQuebra{'\r', '\n'};
     size_t fTamQuebra = 2;
     bool fConverte = false;
+};
+
+// The positions of a job's commands in its buffer: an array of 32-bit offsets whose room is made
+// without being written (a long run takes room for millions of them at once, and only the part it
+// fills costs memory), appended to without a check beyond the room left.
+class TVornETQPosicoes {
+public:
+    size_t size() const { return fTamanho; }
+    bool empty() const { return fTamanho == 0; }
+    uint32_t operator[](size_t i) const { return fDados[i]; }
+    uint32_t& operator[](size_t i) { return fDados[i]; }
+    uint32_t* begin() { return fDados.get(); }
+    uint32_t* end() { return fDados.get() + fTamanho; }
+    uint32_t back() const { return fDados[fTamanho - 1]; }
+    void push_back(uint32_t v) {
+        if (fTamanho == fCapacidade) Crescer();
+        fDados[fTamanho++] = v;
+    }
+    void pop_back() { --fTamanho; }
+    void clear() { fTamanho = 0; }
+    // Keeps the first n (n <= size()).
+    void resize(size_t n) { fTamanho = n; }
+    void insert(size_t i, uint32_t v);
+    void erase(size_t i);
+
+private:
+    void Crescer();
+
+    std::unique_ptr<uint32_t[]> fDados;
+    size_t fTamanho = 0;
+    size_t fCapacidade = 0;
 };
 
 // The command list of a job: one entry per command text, empty texts refused.
@@ -253,14 +283,12 @@ private:
     void CheckIndex(int Index, int Limit) const;
     void Registrar(size_t Inicio) {
         if (fSaida.Tamanho() > UINT32_MAX) ErroTamanho();
-        if (fInicios.size() == fInicios.capacity()) CrescerInicios();
         fInicios.push_back(static_cast<uint32_t>(Inicio));
     }
     [[noreturn]] static void ErroTamanho();
-    void CrescerInicios();
 
     TVornETQSaida fSaida;
     // Where each entry starts in the buffer.
-    std::vector<uint32_t> fInicios;
+    TVornETQPosicoes fInicios;
     size_t fInicioEntrada = 0;
 };

@@ -85,6 +85,13 @@ struct TVornTextoImpressora {
         while (s < fim) {
             if (*s < 0x80) {
                 Escrever(ATabela[*s++]);
+            } else if ((*s == 0xC3 || (*s == 0xC2 && s + 1 < fim && s[1] >= 0xA0)) && s + 1 < fim &&
+                       (s[1] & 0xC0) == 0x80) {
+                // U+00A0 to U+00FF, the accented letters of a description: Windows-1252 holds them
+                // as the same number, so the host byte needs no look-up.
+                static_assert(kHostAnsiCodePage == 1252);
+                Escrever(ATabela[static_cast<uint8_t>(((*s & 0x03) << 6) | (s[1] & 0x3F))]);
+                s += 2;
             } else {
                 size_t i = static_cast<size_t>(s - reinterpret_cast<const uint8_t*>(Texto.data()));
                 Escrever(ATabela[static_cast<uint8_t>(AnsiDoCaractere(Texto, i))]);

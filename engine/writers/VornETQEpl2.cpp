@@ -40,21 +40,19 @@ char Orientacao(TVornETQOrientacao o) {
 
 // The text between double quotes, its backslashes doubled and its quotes escaped.
 std::string Aspas(const std::string& s) {
-    size_t n = s.size() + 2;
+    size_t escapes = 0;
     for (char c : s)
-        n += c == '\\' || c == '"';
-    std::string r;
-    r.reserve(n);
-    r += '"';
-    if (n == s.size() + 2) {
-        r += s;
+        escapes += c == '\\' || c == '"';
+    std::string r(s.size() + escapes + 2, '"');
+    char* p = r.data() + 1;
+    if (escapes == 0) {
+        std::memcpy(p, s.data(), s.size());
     } else {
         for (char c : s) {
-            if (c == '\\' || c == '"') r += '\\';
-            r += c;
+            if (c == '\\' || c == '"') *p++ = '\\';
+            *p++ = c;
         }
     }
-    r += '"';
     return r;
 }
 
@@ -70,7 +68,7 @@ TVornETQEpl2::TVornETQEpl2(TVornETQ* AOwner) : TVornETQClass(AOwner) {
     fpLimiteCopias = 65535;
 }
 
-int32_t TVornETQEpl2::Dots(int64_t aValue) {
+[[gnu::always_inline]] inline int32_t TVornETQEpl2::Dots(int64_t aValue) {
     // Sums of two coordinates may leave the 32-bit range; they saturate rather than wrap.
     const auto v = static_cast<int32_t>(std::clamp<int64_t>(aValue, std::numeric_limits<int32_t>::min(),
                                                             std::numeric_limits<int32_t>::max()));
@@ -287,10 +285,11 @@ std::string TVornETQEpl2::ComandoImprimirTexto(TVornETQOrientacao aOrientacao, c
     return r.Retirar();
 }
 
-void TVornETQEpl2::Coordenadas(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal) {
-    aSaida.Numero(Dots(aHorizontal));
-    aSaida.Caractere(',');
-    aSaida.Numero(Dots(aVertical));
+[[gnu::always_inline]] inline char* TVornETQEpl2::Coordenadas(char* p, int32_t aVertical, int32_t aHorizontal) {
+    const int32_t x = Dots(aHorizontal), y = Dots(aVertical);
+    p = TVornETQSaida::Inteiro(p, x);
+    *p++ = ',';
+    return TVornETQSaida::Inteiro(p, y);
 }
 
 void TVornETQEpl2::Texto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aFonte,
@@ -301,19 +300,22 @@ void TVornETQEpl2::Texto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, 
     if (fonte == '0') fonte = '3';
     if (aMultHorizontal < 1 || aMultHorizontal > 24) Falhar("Multiplicador deve ser de 1 a 24");
     if (aMultVertical < 1 || aMultVertical > 24) Falhar("Multiplicador deve ser de 1 a 24");
-    aSaida.Caractere('A');
-    Coordenadas(aSaida, aVertical, aHorizontal);
-    aSaida.Caractere(',');
-    aSaida.Caractere(Orientacao(aOrientacao));
-    aSaida.Caractere(',');
-    aSaida.Caractere(fonte);
-    aSaida.Caractere(',');
-    aSaida.Numero(aMultHorizontal);
-    aSaida.Caractere(',');
-    aSaida.Numero(aMultVertical);
-    aSaida.Caractere(',');
-    aSaida.Caractere(aImprimirReverso ? 'R' : 'N');
-    aSaida.Caractere(',');
+    // The command up to its text: "A", the two coordinates, then 13 bytes at most.
+    char* p = aSaida.Reservar(1 + 23 + 13);
+    *p++ = 'A';
+    p = Coordenadas(p, aVertical, aHorizontal);
+    *p++ = ',';
+    *p++ = Orientacao(aOrientacao);
+    *p++ = ',';
+    *p++ = fonte;
+    *p++ = ',';
+    p = TVornETQSaida::Decimal(p, static_cast<uint32_t>(aMultHorizontal));
+    *p++ = ',';
+    p = TVornETQSaida::Decimal(p, static_cast<uint32_t>(aMultVertical));
+    *p++ = ',';
+    *p++ = aImprimirReverso ? 'R' : 'N';
+    *p++ = ',';
+    aSaida.Avancar(p);
     // Font 5 has no lower-case letters.
     TextoEntreAspas(aSaida, aTexto, fonte == '5');
 }
@@ -367,21 +369,27 @@ void TVornETQEpl2::Barras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao,
     if (aBarraFina < 1 || aBarraFina > 10) Falhar("Barra Fina deve ser de 1 a 10");
     if (aBarraLarga < 2 || aBarraLarga > 30) Falhar("Barra Larga deve ser de 2 a 30");
     if (aBarraFina > aBarraLarga) Falhar("Barra Fina deve ser inferior ou Igual a Barra Larga");
-    aSaida.Caractere('B');
-    Coordenadas(aSaida, aVertical, aHorizontal);
-    aSaida.Caractere(',');
-    aSaida.Caractere(Orientacao(aOrientacao));
-    aSaida.Caractere(',');
+    const int32_t altura = Dots(aAlturaBarras);
+    char* p = aSaida.Reservar(1 + 23 + 3);
+    *p++ = 'B';
+    p = Coordenadas(p, aVertical, aHorizontal);
+    *p++ = ',';
+    *p++ = Orientacao(aOrientacao);
+    *p++ = ',';
+    aSaida.Avancar(p);
     aSaida.ComQuebras(aTipoBarras);
-    aSaida.Caractere(',');
-    aSaida.Numero(aBarraFina);
-    aSaida.Caractere(',');
-    aSaida.Numero(aBarraLarga);
-    aSaida.Caractere(',');
-    aSaida.Numero(Dots(aAlturaBarras));
-    aSaida.Caractere(',');
-    aSaida.Caractere(aExibeCodigo == becSIM ? 'B' : 'N');
-    aSaida.Caractere(',');
+    // The widths (checked above: 1..30) and the height.
+    p = aSaida.Reservar(1 + 2 + 1 + 2 + 1 + 11 + 4);
+    *p++ = ',';
+    p = TVornETQSaida::Decimal(p, static_cast<uint32_t>(aBarraFina));
+    *p++ = ',';
+    p = TVornETQSaida::Decimal(p, static_cast<uint32_t>(aBarraLarga));
+    *p++ = ',';
+    p = TVornETQSaida::Inteiro(p, altura);
+    *p++ = ',';
+    *p++ = aExibeCodigo == becSIM ? 'B' : 'N';
+    *p++ = ',';
+    aSaida.Avancar(p);
     TextoEntreAspas(aSaida, aTexto, false);
 }
 
@@ -401,12 +409,14 @@ std::string TVornETQEpl2::ComandoImprimirLinha(int32_t aVertical, int32_t aHoriz
 
 void TVornETQEpl2::Linha(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
                          int32_t aAltura) {
-    aSaida.Texto("LO");
-    Coordenadas(aSaida, aVertical, aHorizontal);
-    aSaida.Caractere(',');
-    aSaida.Numero(Dots(aLargura));
-    aSaida.Caractere(',');
-    aSaida.Numero(Dots(aAltura));
+    char* p = aSaida.Reservar(2 + 23 + 1 + 11 + 1 + 11);
+    *p++ = 'L';
+    *p++ = 'O';
+    p = Coordenadas(p, aVertical, aHorizontal);
+    *p++ = ',';
+    p = TVornETQSaida::Inteiro(p, Dots(aLargura));
+    *p++ = ',';
+    aSaida.Avancar(TVornETQSaida::Inteiro(p, Dots(aAltura)));
 }
 
 std::string TVornETQEpl2::ComandoImprimirCaixa(int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
@@ -419,16 +429,17 @@ std::string TVornETQEpl2::ComandoImprimirCaixa(int32_t aVertical, int32_t aHoriz
 
 void TVornETQEpl2::Caixa(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
                          int32_t aAltura, int32_t aEspVertical, int32_t aEspHorizontal) {
-    aSaida.Caractere('X');
-    Coordenadas(aSaida, aVertical, aHorizontal);
-    aSaida.Caractere(',');
+    char* p = aSaida.Reservar(1 + 23 + 1 + 11 + 1 + 23);
+    *p++ = 'X';
+    p = Coordenadas(p, aVertical, aHorizontal);
+    *p++ = ',';
     // The thicker border, in dots, at least 1.
-    aSaida.Numero(std::max(Dots(std::max(aEspHorizontal, aEspVertical)), 1));
+    p = TVornETQSaida::Inteiro(p, std::max(Dots(std::max(aEspHorizontal, aEspVertical)), 1));
     // The opposite corner is summed in the caller's unit and converted once.
-    aSaida.Caractere(',');
-    aSaida.Numero(Dots(int64_t(aHorizontal) + aLargura));
-    aSaida.Caractere(',');
-    aSaida.Numero(Dots(int64_t(aVertical) + aAltura));
+    *p++ = ',';
+    p = TVornETQSaida::Inteiro(p, Dots(int64_t(aHorizontal) + aLargura));
+    *p++ = ',';
+    aSaida.Avancar(TVornETQSaida::Inteiro(p, Dots(int64_t(aVertical) + aAltura)));
 }
 
 // ---- Writing a job straight into its buffer ------------------------------------------------------

@@ -122,8 +122,8 @@ private:
                int32_t aAltura);
     void Caixa(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal, int32_t aLargura,
                int32_t aAltura, int32_t aEspVertical, int32_t aEspHorizontal);
-    // ",column,row" in dots.
-    void Coordenadas(TVornETQSaida& aSaida, int32_t aVertical, int32_t aHorizontal);
+    // "column,row" in dots, written at p (at most 23 bytes); returns the end.
+    char* Coordenadas(char* p, int32_t aVertical, int32_t aHorizontal);
     // FormatarTexto written into aSaida; Maiusculas for font 5.
     void TextoEntreAspas(TVornETQSaida& aSaida, const TVornTextoImpressora& aTexto, bool aMaiusculas);
 

@@ -68,7 +68,8 @@ std::string TVornETQPpla::ConverterCoordenadas(int32_t aVertical, int32_t aHoriz
     return std::string(r, 8);
 }
 
-char* TVornETQPpla::Coordenadas(char* p, int32_t aVertical, int32_t aHorizontal) {
+[[gnu::always_inline]] inline char* TVornETQPpla::Coordenadas(char* p, int32_t aVertical,
+                                                              int32_t aHorizontal) {
     const int32_t v = ConverterUnidade(aVertical);
     if (v < 0 || v > 9999) Falhar("Vertical deve ser de 0 a 9999");
     const int32_t h = ConverterUnidade(aHorizontal);

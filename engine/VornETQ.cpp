@@ -32,6 +32,12 @@ std::string Hex6(uint32_t v) {
     return buf;
 }
 
+// Hands the log the line that Linha builds, away from the drawing path: building the line takes a
+// large stack frame that every drawing call would otherwise set up, with the log off as well.
+template <class F> [[gnu::cold, gnu::noinline]] void GravarLogDe(TVornETQ& etq, F&& Linha) {
+    etq.GravarLog(Linha());
+}
+
 // One command written by the writer straight into the list: dropped unless concluded, so a writer
 // that fails halfway leaves nothing behind.
 class TEntrada {
@@ -185,7 +191,7 @@ void TVornETQ::ZerarEstadoEtiqueta() {
 // ---- Labels and jobs --------------------------------------------------------------------------
 
 void TVornETQ::IniciarEtiqueta() {
-    if (LogLigado()) GravarLog("- IniciarEtiqueta");
+    if (LogLigado()) GravarLogDe(*this, [] { return std::string("- IniciarEtiqueta"); });
     AtivarSeNecessario();
 
     // The opening text is built and checked before anything of the label is written.
@@ -219,7 +225,10 @@ void TVornETQ::AdicionarFecho() {
 }
 
 void TVornETQ::FinalizarEtiqueta(int32_t Copias, int32_t AvancoEtq) {
-    if (LogLigado()) GravarLog("- FinalizarEtiqueta: Copias:" + N(Copias) + ", AvancoEtq:" + N(AvancoEtq));
+    if (LogLigado())
+        GravarLogDe(*this, [&] {
+            return "- FinalizarEtiqueta: Copias:" + N(Copias) + ", AvancoEtq:" + N(AvancoEtq);
+        });
     if (!fsEtqInicializada) IniciarEtiqueta();
 
     fsEtqInicializada = false;
@@ -235,7 +244,8 @@ std::string TVornETQ::RetirarJob() {
 }
 
 void TVornETQ::Imprimir(int32_t Copias, int32_t AvancoEtq) {
-    if (LogLigado()) GravarLog("- Imprimir. Copias:" + N(Copias) + ", AvancoEtq:" + N(AvancoEtq));
+    if (LogLigado())
+        GravarLogDe(*this, [&] { return "- Imprimir. Copias:" + N(Copias) + ", AvancoEtq:" + N(AvancoEtq); });
     // Outside the guarded part: when activation fails, the composed labels stay for a later try.
     AtivarSeNecessario();
 
@@ -278,11 +288,28 @@ std::string TVornETQ::RetirarEtiquetasFinalizadas() {
 void TVornETQ::ImprimirTexto(TVornETQOrientacao Orientacao, const std::string& Fonte, int32_t MultiplicadorH,
                              int32_t MultiplicadorV, int32_t Vertical, int32_t Horizontal,
                              const std::string& Texto, int32_t SubFonte, bool ImprimirReverso) {
+    EscreverTexto(Orientacao, Fonte, MultiplicadorH, MultiplicadorV, Vertical, Horizontal, Texto, SubFonte,
+                  ImprimirReverso);
+}
+
+void TVornETQ::ImprimirTexto(TVornETQOrientacao Orientacao, int32_t Fonte, int32_t MultiplicadorH,
+                             int32_t MultiplicadorV, int32_t Vertical, int32_t Horizontal,
+                             const std::string& Texto, int32_t SubFonte, bool ImprimirReverso) {
+    const char c = static_cast<char>(Fonte < 10 ? 48 + Fonte : 55 + Fonte);
+    EscreverTexto(Orientacao, std::string_view(&c, 1), MultiplicadorH, MultiplicadorV, Vertical, Horizontal,
+                  Texto, SubFonte, ImprimirReverso);
+}
+
+void TVornETQ::EscreverTexto(TVornETQOrientacao Orientacao, std::string_view Fonte, int32_t MultiplicadorH,
+                             int32_t MultiplicadorV, int32_t Vertical, int32_t Horizontal,
+                             const std::string& Texto, int32_t SubFonte, bool ImprimirReverso) {
     if (LogLigado())
-        GravarLog("- ImprimirTexto:  Orientacao:" + Nome(Orientacao) + ", Fonte:" + Fonte +
-                  ", MultiplicadorH:" + N(MultiplicadorH) + ", MultiplicadorV:" + N(MultiplicadorV) +
-                  ", Vertical:" + N(Vertical) + ", Horizontal:" + N(Horizontal) + ", Texto:" + Texto +
-                  ", SubFonte:" + N(SubFonte) + ", ImprimirReverso:" + B(ImprimirReverso));
+        GravarLogDe(*this, [&] {
+            return "- ImprimirTexto:  Orientacao:" + Nome(Orientacao) + ", Fonte:" + std::string(Fonte) +
+                   ", MultiplicadorH:" + N(MultiplicadorH) + ", MultiplicadorV:" + N(MultiplicadorV) +
+                   ", Vertical:" + N(Vertical) + ", Horizontal:" + N(Horizontal) + ", Texto:" + Texto +
+                   ", SubFonte:" + N(SubFonte) + ", ImprimirReverso:" + B(ImprimirReverso);
+        });
     // The writer encodes the text as CodificarPaginaDeCodigo(NativeStringToAnsi(Texto)) would, in one
     // pass through the code page's table.
     const uint16_t pagina = GetNumeroPaginaDeCodigo(PaginaDeCodigo());
@@ -294,14 +321,6 @@ void TVornETQ::ImprimirTexto(TVornETQOrientacao Orientacao, const std::string& F
     fsETQ->EscreverImprimirTexto(e.Saida(), Orientacao, Fonte, MultiplicadorH, MultiplicadorV, Vertical,
                                  Horizontal + fsMargemEsquerda, {Texto, fsTabela}, SubFonte, ImprimirReverso);
     e.Concluir();
-}
-
-void TVornETQ::ImprimirTexto(TVornETQOrientacao Orientacao, int32_t Fonte, int32_t MultiplicadorH,
-                             int32_t MultiplicadorV, int32_t Vertical, int32_t Horizontal,
-                             const std::string& Texto, int32_t SubFonte, bool ImprimirReverso) {
-    const char c = static_cast<char>(Fonte < 10 ? 48 + Fonte : 55 + Fonte);
-    ImprimirTexto(Orientacao, std::string(1, c), MultiplicadorH, MultiplicadorV, Vertical, Horizontal, Texto,
-                  SubFonte, ImprimirReverso);
 }
 
 void TVornETQ::ImprimirBarras(TVornETQOrientacao Orientacao, TVornTipoCodBarra TipoBarras,
@@ -320,11 +339,13 @@ void TVornETQ::ImprimirBarras(TVornETQOrientacao Orientacao, const std::string& 
                               int32_t Horizontal, const std::string& Texto, int32_t AlturaCodBarras,
                               TVornETQBarraExibeCodigo ExibeCodigo) {
     if (LogLigado())
-        GravarLog("- ImprimirBarras:  Orientacao:" + Nome(Orientacao) + ", TipoBarras:" + TipoBarras +
-                  ", LarguraBarraLarga:" + N(LarguraBarraLarga) +
-                  ", LarguraBarraFina:" + N(LarguraBarraFina) + ", Vertical:" + N(Vertical) +
-                  ", Horizontal:" + N(Horizontal) + ", Texto:" + Texto +
-                  ", AlturaCodBarras:" + N(AlturaCodBarras) + ", ExibeCodigo:" + Nome(ExibeCodigo));
+        GravarLogDe(*this, [&] {
+            return "- ImprimirBarras:  Orientacao:" + Nome(Orientacao) + ", TipoBarras:" + TipoBarras +
+                   ", LarguraBarraLarga:" + N(LarguraBarraLarga) +
+                   ", LarguraBarraFina:" + N(LarguraBarraFina) + ", Vertical:" + N(Vertical) +
+                   ", Horizontal:" + N(Horizontal) + ", Texto:" + Texto +
+                   ", AlturaCodBarras:" + N(AlturaCodBarras) + ", ExibeCodigo:" + Nome(ExibeCodigo);
+        });
     TEntrada e(*fsListaCmd);
     fsETQ->EscreverImprimirBarras(e.Saida(), Orientacao, TipoBarras, LarguraBarraLarga, LarguraBarraFina,
                                   Vertical, Horizontal + fsMargemEsquerda, {Texto, &TabelaDoHost()},
@@ -359,17 +380,21 @@ void TVornETQ::ImprimirQRCode(int32_t Vertical, int32_t Horizontal, const std::s
     Tipo = std::clamp(Tipo, 1, 2);
     LarguraModulo = std::max(LarguraModulo, 1);
     if (LogLigado())
-        GravarLog("- ImprimirQRCode:  Vertical:" + N(Vertical) + ", Horizontal:" + N(Horizontal) +
-                  ", Texto:" + Texto + ", LarguraModulo:" + N(LarguraModulo) +
-                  ", ErrorLevel:" + N(ErrorLevel) + ", Tipo:" + N(Tipo));
+        GravarLogDe(*this, [&] {
+            return "- ImprimirQRCode:  Vertical:" + N(Vertical) + ", Horizontal:" + N(Horizontal) +
+                   ", Texto:" + Texto + ", LarguraModulo:" + N(LarguraModulo) +
+                   ", ErrorLevel:" + N(ErrorLevel) + ", Tipo:" + N(Tipo);
+        });
     Adicionar(fsETQ->ComandoImprimirQRCode(Vertical, Horizontal + fsMargemEsquerda, Texto, LarguraModulo,
                                            ErrorLevel, Tipo));
 }
 
 void TVornETQ::ImprimirLinha(int32_t Vertical, int32_t Horizontal, int32_t Largura, int32_t Altura) {
     if (LogLigado())
-        GravarLog("- ImprimirLinha:  Vertical:" + N(Vertical) + ", Horizontal:" + N(Horizontal) +
-                  ", Largura:" + N(Largura) + ", Altura:" + N(Altura));
+        GravarLogDe(*this, [&] {
+            return "- ImprimirLinha:  Vertical:" + N(Vertical) + ", Horizontal:" + N(Horizontal) +
+                   ", Largura:" + N(Largura) + ", Altura:" + N(Altura);
+        });
     TEntrada e(*fsListaCmd);
     fsETQ->EscreverImprimirLinha(e.Saida(), Vertical, Horizontal + fsMargemEsquerda, Largura, Altura);
     e.Concluir();
@@ -378,10 +403,12 @@ void TVornETQ::ImprimirLinha(int32_t Vertical, int32_t Horizontal, int32_t Largu
 void TVornETQ::ImprimirCaixa(int32_t Vertical, int32_t Horizontal, int32_t Largura, int32_t Altura,
                              int32_t EspessuraVertical, int32_t EspessuraHorizontal, int32_t Canto) {
     if (LogLigado())
-        GravarLog("- ImprimirCaixa:  Vertical:" + N(Vertical) + ", Horizontal:" + N(Horizontal) +
-                  ", Largura:" + N(Largura) + ", Altura:" + N(Altura) +
-                  ", EspessuraVertical:" + N(EspessuraVertical) +
-                  ", EspessuraHorizontal:" + N(EspessuraHorizontal) + ", Canto:" + N(Canto));
+        GravarLogDe(*this, [&] {
+            return "- ImprimirCaixa:  Vertical:" + N(Vertical) + ", Horizontal:" + N(Horizontal) +
+                   ", Largura:" + N(Largura) + ", Altura:" + N(Altura) +
+                   ", EspessuraVertical:" + N(EspessuraVertical) +
+                   ", EspessuraHorizontal:" + N(EspessuraHorizontal) + ", Canto:" + N(Canto);
+        });
     TEntrada e(*fsListaCmd);
     fsETQ->EscreverImprimirCaixa(e.Saida(), Vertical, Horizontal + fsMargemEsquerda, Largura, Altura,
                                  EspessuraVertical, EspessuraHorizontal, Canto);
@@ -391,8 +418,11 @@ void TVornETQ::ImprimirCaixa(int32_t Vertical, int32_t Horizontal, int32_t Largu
 void TVornETQ::ImprimirImagem(int32_t MultiplicadorImagem, int32_t Vertical, int32_t Horizontal,
                               const std::string& NomeImagem) {
     if (LogLigado())
-        GravarLog("- ImprimirImagem:  MultiplicadorImagem:" + N(MultiplicadorImagem) + ", Vertical:" +
-                  N(Vertical) + ", Horizontal:" + N(Horizontal) + ", NomeImagem:" + NomeImagem);
+        GravarLogDe(*this, [&] {
+            return "- ImprimirImagem:  MultiplicadorImagem:" + N(MultiplicadorImagem) +
+                   ", Vertical:" + N(Vertical) + ", Horizontal:" + N(Horizontal) +
+                   ", NomeImagem:" + NomeImagem;
+        });
     Adicionar(fsETQ->ComandoImprimirImagem(MultiplicadorImagem, Vertical, Horizontal + fsMargemEsquerda,
                                            NomeImagem));
 }
@@ -454,8 +484,10 @@ void TVornETQ::ApagarImagem(const std::string& NomeImagem) {
 void TVornETQ::DefinirCor(uint32_t FrenteCor, uint8_t FrenteOpacidade, uint32_t FundoCor,
                           uint8_t FundoOpacidade) {
     if (LogLigado())
-        GravarLog("- DefinirCor:  Frente:" + Hex6(FrenteCor) + ", FrenteOpacidade:" + N(FrenteOpacidade) +
-                  "  Fundo:" + Hex6(FundoCor) + ", FundoOpacidade:" + N(FundoOpacidade));
+        GravarLogDe(*this, [&] {
+            return "- DefinirCor:  Frente:" + Hex6(FrenteCor) + ", FrenteOpacidade:" + N(FrenteOpacidade) +
+                   "  Fundo:" + Hex6(FundoCor) + ", FundoOpacidade:" + N(FundoOpacidade);
+        });
     fsETQ->CorFrente().SetColor(FrenteCor);
     fsETQ->CorFrente().SetOpacidade(FrenteOpacidade);
     fsETQ->CorFundo().SetColor(FundoCor);
@@ -465,10 +497,12 @@ void TVornETQ::DefinirCor(uint32_t FrenteCor, uint8_t FrenteOpacidade, uint32_t 
 void TVornETQ::DefinirCor(uint8_t FrenteR, uint8_t FrenteG, uint8_t FrenteB, uint8_t FrenteOpacidade,
                           uint8_t FundoR, uint8_t FundoG, uint8_t FundoB, uint8_t FundoOpacidade) {
     if (LogLigado())
-        GravarLog("- DefinirCor:  FrenteR:" + N(FrenteR) + ", FrenteG:" + N(FrenteG) +
-                  ", FrenteB:" + N(FrenteB) + ", FrenteOpacidade:" + N(FrenteOpacidade) +
-                  ", FundoR:" + N(FundoR) + ", FundoG:" + N(FundoG) + ", FundoB:" + N(FundoB) +
-                  ", FundoOpacidade:" + N(FundoOpacidade));
+        GravarLogDe(*this, [&] {
+            return "- DefinirCor:  FrenteR:" + N(FrenteR) + ", FrenteG:" + N(FrenteG) +
+                   ", FrenteB:" + N(FrenteB) + ", FrenteOpacidade:" + N(FrenteOpacidade) +
+                   ", FundoR:" + N(FundoR) + ", FundoG:" + N(FundoG) + ", FundoB:" + N(FundoB) +
+                   ", FundoOpacidade:" + N(FundoOpacidade);
+        });
     TVornETQCor& frente = fsETQ->CorFrente();
     frente.SetR(FrenteR);
     frente.SetG(FrenteG);
@@ -488,9 +522,11 @@ void TVornETQ::DefinirCorPadrao() {
 void TVornETQ::DefinirDimensoes(int32_t Largura, int32_t Altura, int32_t EspacoEntreEtiquetas,
                                 int32_t EspacoEsquerda) {
     if (LogLigado())
-        GravarLog("- DefinirDimensoes:  Largura:" + N(Largura) + ", Altura:" + N(Altura) +
-                  ", EspacoEntreEtiquetas:" + N(EspacoEntreEtiquetas) +
-                  ", EspacoEsquerda:" + N(EspacoEsquerda));
+        GravarLogDe(*this, [&] {
+            return "- DefinirDimensoes:  Largura:" + N(Largura) + ", Altura:" + N(Altura) +
+                   ", EspacoEntreEtiquetas:" + N(EspacoEntreEtiquetas) +
+                   ", EspacoEsquerda:" + N(EspacoEsquerda);
+        });
     TVornETQDimensoes& d = fsETQ->Dimensoes();
     d.SetLargura(Largura);
     d.SetAltura(Altura);

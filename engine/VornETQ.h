@@ -209,6 +209,10 @@ protected:
 private:
     bool LogLigado() const { return fsOnGravarLog || !fsArqLOG.empty(); }
     void Adicionar(std::string_view ACmd) { fsListaCmd->Add(ACmd); }
+    // Both ImprimirTexto: the font as its text.
+    void EscreverTexto(TVornETQOrientacao Orientacao, std::string_view Fonte, int32_t MultiplicadorH,
+                       int32_t MultiplicadorV, int32_t Vertical, int32_t Horizontal, const std::string& Texto,
+                       int32_t SubFonte, bool ImprimirReverso);
     void ZerarEstadoEtiqueta();
     // The writer's closing text for the finished label, as an entry of its own.
     void AdicionarFecho();

@@ -382,15 +382,27 @@ void TVornETQClass::AdicionarComandos(const std::string& ACmd, std::string& ACmd
     ACmdList += ACmd;
 }
 
-const TVornTabelaAnsi& TVornETQClass::NovaSemControles(const TVornTabelaAnsi& ATabela) {
+const TVornETQClass::TSemControles& TVornETQClass::NovaSemControles(const TVornTabelaAnsi& ATabela) {
     TSemControles& t = fSemControles[fProximaSemControles];
     fProximaSemControles = (fProximaSemControles + 1) % fSemControles.size();
+    t.AsciiIgual = true;
     for (int b = 0; b < 256; ++b) {
         const auto c = static_cast<unsigned char>(ATabela[b]);
         t.Tabela[b] = c < 32 || c == 127 ? ' ' : ATabela[b];
+        if (b >= 32 && b < 127 && t.Tabela[b] != static_cast<char>(b)) t.AsciiIgual = false;
     }
     t.Origem = &ATabela;
-    return t.Tabela;
+    return t;
+}
+
+char* TVornETQClass::BytesSemControles(char* p, const TVornTextoImpressora& aTexto, size_t aMaximo) {
+    const TSemControles& t = SemControlesDe(*aTexto.Tabela);
+    if (aMaximo >= aTexto.Texto.size()) return aTexto.Escrever(p, t.Tabela, t.AsciiIgual);
+    char* const limite = p + aMaximo;
+    aTexto.ParaCadaByte(t.Tabela, [&](char c) {
+        if (p != limite) *p++ = c;
+    });
+    return p;
 }
 
 std::string TVornETQClass::ControlesComoEspaco(std::string aBytes) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -360,10 +361,12 @@ protected:
     // The table with every control byte of its result made a space (ControlesComoEspaco); kept for
     // the few tables a run uses (a text's code page, the bar codes' host code page).
     const TVornTabelaAnsi& SemControles(const TVornTabelaAnsi& ATabela) {
-        for (const TSemControles& t : fSemControles)
-            if (t.Origem == &ATabela) return t.Tabela;
-        return NovaSemControles(ATabela);
+        return SemControlesDe(ATabela).Tabela;
     }
+    // The bytes of aTexto through SemControles(*aTexto.Tabela), at most aMaximo of them, written at p
+    // (which has room for them); returns the end. A run of printable ASCII that the table keeps as
+    // it is (as every code page does) is copied eight bytes at a time.
+    char* BytesSemControles(char* p, const TVornTextoImpressora& aTexto, size_t aMaximo = SIZE_MAX);
     // Dots per millimetre at DPI, computed as ConverterUnidade computes it.
     double PontosPorMilimetro() const {
         constexpr double k203 = 203.0 / 2.54 / 10.0, k300 = 300.0 / 2.54 / 10.0, k600 = 600.0 / 2.54 / 10.0;
@@ -437,8 +440,15 @@ private:
     struct TSemControles {
         const TVornTabelaAnsi* Origem = nullptr;
         TVornTabelaAnsi Tabela{};
+        // Every byte from 32 to 126 is itself in Tabela.
+        bool AsciiIgual = false;
     };
-    const TVornTabelaAnsi& NovaSemControles(const TVornTabelaAnsi& ATabela);
+    const TSemControles& SemControlesDe(const TVornTabelaAnsi& ATabela) {
+        for (const TSemControles& t : fSemControles)
+            if (t.Origem == &ATabela) return t;
+        return NovaSemControles(ATabela);
+    }
+    const TSemControles& NovaSemControles(const TVornTabelaAnsi& ATabela);
     std::array<TSemControles, 4> fSemControles{};
     size_t fProximaSemControles = 0;
 };

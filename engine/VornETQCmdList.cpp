@@ -45,6 +45,18 @@ void TVornETQSaida::ComQuebras(std::string_view s) {
 
 namespace {
 
+// Makes the whole memory pages from De to Ate resident and writable at once, which the system does
+// far more cheaply than page by page on their first writes; nothing when it cannot (the pages then
+// come as they are written).
+void Residente(const void* De, const void* Ate) {
+    const auto pagina = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t de = (reinterpret_cast<uintptr_t>(De) + pagina - 1) & ~(pagina - 1);
+    const uintptr_t ate = reinterpret_cast<uintptr_t>(Ate) & ~(pagina - 1);
+#ifdef MADV_POPULATE_WRITE
+    if (ate > de) madvise(reinterpret_cast<void*>(de), ate - de, MADV_POPULATE_WRITE);
+#endif
+}
+
 // Gives the memory pages of a buffer back to the system as its bytes stop being needed (they read
 // as zeros afterwards), whole pages only.
 class TDevolucao {
@@ -81,6 +93,8 @@ void TVornETQSaida::Crescer(size_t n) {
         const size_t capacidade = fDados.capacity();
         Realocar(std::max(tamanho, capacidade < kLonga ? 2 * capacidade : std::max(kSalto, 8 * capacidade)));
     }
+    // A long run's next step is made resident in one call rather than page by page as it is written.
+    if (fDados.size() >= 256 * 1024) Residente(fDados.data() + fDados.size(), fDados.data() + tamanho);
     fDados.resize(tamanho);
 }
 
@@ -133,6 +147,14 @@ std::string TVornETQSaida::Retirar() {
 // ---- TVornETQPosicoes ---------------------------------------------------------------------------
 
 void TVornETQPosicoes::Crescer() {
+    // A long run's room is made resident a step at a time, as the job's bytes are.
+    constexpr size_t kPasso = 64 * 1024;
+    if (fCapacidade < fReserva) {
+        const size_t limite = std::min(fReserva, fCapacidade + kPasso);
+        Residente(fDados.get() + fCapacidade, fDados.get() + limite);
+        fCapacidade = limite;
+        return;
+    }
     // Like the bytes, the positions of a long run grow in large steps of untouched room: once a job
     // passes 8,192 commands it is a long run, and it takes room for 4 M positions at once (16 MB of
     // addresses, whose pages cost memory only as they are written), then eight times that. Each
@@ -140,11 +162,16 @@ void TVornETQPosicoes::Crescer() {
     // a long run two or three times the memory writes of its positions.
     constexpr size_t kLonga = 8 * 1024, kGrande = 4 * 1024 * 1024;
     const size_t n = fTamanho;
-    const size_t capacidade = n < 1024 ? 1024 : n < kLonga ? 8 * n : std::max(kGrande, 8 * n);
-    std::unique_ptr<uint32_t[]> novo(new uint32_t[capacidade]); // left unwritten
+    const size_t reserva = n < 1024 ? 1024 : n < kLonga ? 8 * n : std::max(kGrande, 8 * n);
+    std::unique_ptr<uint32_t[]> novo(new uint32_t[reserva]); // left unwritten
     if (n) std::memcpy(novo.get(), fDados.get(), n * sizeof(uint32_t));
     fDados = std::move(novo);
-    fCapacidade = capacidade;
+    fReserva = reserva;
+    fCapacidade = reserva;
+    if (reserva >= kGrande) {
+        fCapacidade = n + kPasso;
+        Residente(fDados.get() + n, fDados.get() + fCapacidade);
+    }
 }
 
 void TVornETQPosicoes::insert(size_t i, uint32_t v) {

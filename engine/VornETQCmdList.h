@@ -185,7 +185,9 @@ private:
 
     std::unique_ptr<uint32_t[]> fDados;
     size_t fTamanho = 0;
+    // Room for fReserva positions; up to fCapacidade it is ready to be written.
     size_t fCapacidade = 0;
+    size_t fReserva = 0;
 };
 
 // The command list of a job: one entry per command text, empty texts refused.

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -77,27 +78,33 @@ struct TVornTextoImpressora {
     template <class F> void ParaCadaByte(const TVornTabelaAnsi& ATabela, F&& Escrever) const {
         const auto* s = reinterpret_cast<const uint8_t*>(Texto.data());
         const auto* const fim = s + Texto.size();
-        if (!UTF8) {
-            while (s < fim)
-                Escrever(ATabela[*s++]);
-            return;
-        }
+        while (s < fim)
+            s = UmCaractere(s, fim, ATabela, Escrever);
+    }
+    // The bytes ParaCadaByte(ATabela) gives, written at p (room for Texto.size() bytes); returns the
+    // end. With AAsciiIgual (ATabela gives every byte from 32 to 126 as it is) a run of printable
+    // ASCII goes eight bytes at a time.
+    char* Escrever(char* p, const TVornTabelaAnsi& ATabela, bool AAsciiIgual) const {
+        const auto* s = reinterpret_cast<const uint8_t*>(Texto.data());
+        const auto* const fim = s + Texto.size();
+        const auto escrever = [&p](char c) { *p++ = c; };
         while (s < fim) {
-            if (*s < 0x80) {
-                Escrever(ATabela[*s++]);
-            } else if ((*s == 0xC3 || (*s == 0xC2 && s + 1 < fim && s[1] >= 0xA0)) && s + 1 < fim &&
-                       (s[1] & 0xC0) == 0x80) {
-                // U+00A0 to U+00FF, the accented letters of a description: Windows-1252 holds them
-                // as the same number, so the host byte needs no look-up.
-                static_assert(kHostAnsiCodePage == 1252);
-                Escrever(ATabela[static_cast<uint8_t>(((*s & 0x03) << 6) | (s[1] & 0x3F))]);
-                s += 2;
+            uint64_t w;
+            if (AAsciiIgual && fim - s >= 8 && (std::memcpy(&w, s, 8), AsciiImprimivel(w))) {
+                std::memcpy(p, s, 8);
+                p += 8;
+                s += 8;
             } else {
-                size_t i = static_cast<size_t>(s - reinterpret_cast<const uint8_t*>(Texto.data()));
-                Escrever(ATabela[static_cast<uint8_t>(AnsiDoCaractere(Texto, i))]);
-                s = reinterpret_cast<const uint8_t*>(Texto.data()) + i;
+                s = UmCaractere(s, fim, ATabela, escrever);
             }
         }
+        return p;
+    }
+    // Whether the eight bytes of w are all printable ASCII (32 to 126).
+    static bool AsciiImprimivel(uint64_t w) {
+        constexpr uint64_t k01 = 0x0101010101010101ull, k80 = 0x8080808080808080ull;
+        const uint64_t del = w ^ (127 * k01);
+        return ((w & k80) | ((w - 32 * k01) & ~w & k80) | ((del - k01) & ~del & k80)) == 0;
     }
     template <class F> void ParaCadaByte(F&& Escrever) const { ParaCadaByte(*Tabela, Escrever); }
     // The number of bytes it gives (never more than the text has).
@@ -113,6 +120,29 @@ struct TVornTextoImpressora {
         r.reserve(Texto.size());
         ParaCadaByte([&](char c) { r += c; });
         return r;
+    }
+
+private:
+    // One character of the text at s (one byte when the text is not UTF-8) through ATabela; returns
+    // where the next one begins.
+    template <class F>
+    const uint8_t* UmCaractere(const uint8_t* s, const uint8_t* fim, const TVornTabelaAnsi& ATabela,
+                               F&& Escrever) const {
+        if (*s < 0x80 || !UTF8) {
+            Escrever(ATabela[*s]);
+            return s + 1;
+        }
+        if ((*s == 0xC3 || (*s == 0xC2 && s + 1 < fim && s[1] >= 0xA0)) && s + 1 < fim &&
+            (s[1] & 0xC0) == 0x80) {
+            // U+00A0 to U+00FF, the accented letters of a description: Windows-1252 holds them as
+            // the same number, so the host byte needs no look-up.
+            static_assert(kHostAnsiCodePage == 1252);
+            Escrever(ATabela[static_cast<uint8_t>(((*s & 0x03) << 6) | (s[1] & 0x3F))]);
+            return s + 2;
+        }
+        size_t i = static_cast<size_t>(s - reinterpret_cast<const uint8_t*>(Texto.data()));
+        Escrever(ATabela[static_cast<uint8_t>(AnsiDoCaractere(Texto, i))]);
+        return reinterpret_cast<const uint8_t*>(Texto.data()) + i;
     }
 };
 

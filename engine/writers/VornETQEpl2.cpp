@@ -285,7 +285,8 @@ std::string TVornETQEpl2::ComandoImprimirTexto(TVornETQOrientacao aOrientacao, c
     return r.Retirar();
 }
 
-[[gnu::always_inline]] inline char* TVornETQEpl2::Coordenadas(char* p, int32_t aVertical, int32_t aHorizontal) {
+[[gnu::always_inline]] inline char* TVornETQEpl2::Coordenadas(char* p, int32_t aVertical,
+                                                              int32_t aHorizontal) {
     const int32_t x = Dots(aHorizontal), y = Dots(aVertical);
     p = TVornETQSaida::Inteiro(p, x);
     *p++ = ',';

@@ -90,13 +90,13 @@ std::string TVornETQPpla::ConverterOrientacao(TVornETQOrientacao aOrientacao) {
     }
 }
 
-std::string TVornETQPpla::ConverterMultiplicador(int32_t aMultiplicador) {
-    return std::string(1, Multiplicador(aMultiplicador));
-}
-
-char TVornETQPpla::Multiplicador(int32_t aMultiplicador) {
+[[gnu::always_inline]] inline char TVornETQPpla::Multiplicador(int32_t aMultiplicador) {
     if (aMultiplicador < 0 || aMultiplicador > 24) Falhar("Informe um valor entre 0 e 24");
     return static_cast<char>(aMultiplicador < 10 ? '0' + aMultiplicador : 55 + aMultiplicador);
+}
+
+std::string TVornETQPpla::ConverterMultiplicador(int32_t aMultiplicador) {
+    return std::string(1, Multiplicador(aMultiplicador));
 }
 
 std::string TVornETQPpla::ConverterSubFonte(const std::string& aFonte, int32_t aSubFonte) {
@@ -281,10 +281,10 @@ std::string TVornETQPpla::ComandoImprimirTexto(TVornETQOrientacao aOrientacao, c
     return r.Retirar();
 }
 
-void TVornETQPpla::Texto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aFonte,
-                         int32_t aMultHorizontal, int32_t aMultVertical, int32_t aVertical,
-                         int32_t aHorizontal, const TVornTextoImpressora& aTexto, int32_t aSubFonte,
-                         bool aImprimirReverso) {
+[[gnu::always_inline]] inline void
+TVornETQPpla::Texto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aFonte,
+                    int32_t aMultHorizontal, int32_t aMultVertical, int32_t aVertical, int32_t aHorizontal,
+                    const TVornTextoImpressora& aTexto, int32_t aSubFonte, bool aImprimirReverso) {
     if (aTexto.Texto.size() > 255 && aTexto.Bytes() > 255)
         Falhar("Tamanho máximo para o texto 255 caracteres");
     const char fonte = aFonte.empty() ? '0' : aFonte[0];
@@ -307,7 +307,7 @@ void TVornETQPpla::Texto(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, 
     // Only the font 9 family has sub-fonts.
     p = Digitos(p, fonte == '9' ? static_cast<uint32_t>(aSubFonte) : 0, 3);
     p = Coordenadas(p, aVertical, aHorizontal);
-    aTexto.ParaCadaByte(SemControles(*aTexto.Tabela), [&](char c) { *p++ = c; });
+    p = BytesSemControles(p, aTexto);
     aSaida.Avancar(p);
     // The mode counts as sent only once the record that carries it exists: a rejected record must
     // not leave the writer believing the printer switched.
@@ -350,10 +350,11 @@ std::string TVornETQPpla::ComandoImprimirBarras(TVornETQOrientacao aOrientacao,
     return r.Retirar();
 }
 
-void TVornETQPpla::Barras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aTipoBarras,
-                          int32_t aBarraLarga, int32_t aBarraFina, int32_t aVertical, int32_t aHorizontal,
-                          const TVornTextoImpressora& aTexto, int32_t aAlturaBarras,
-                          TVornETQBarraExibeCodigo aExibeCodigo) {
+[[gnu::always_inline]] inline void
+TVornETQPpla::Barras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao, std::string_view aTipoBarras,
+                     int32_t aBarraLarga, int32_t aBarraFina, int32_t aVertical, int32_t aHorizontal,
+                     const TVornTextoImpressora& aTexto, int32_t aAlturaBarras,
+                     TVornETQBarraExibeCodigo aExibeCodigo) {
     const char orientacao = Orientacao(aOrientacao);
     const char primeiro = aTipoBarras.empty() ? 'a' : aTipoBarras[0];
     const char tipo = aExibeCodigo == becNAO ? MinusculaAscii(primeiro) : MaiusculaAscii(primeiro);
@@ -371,11 +372,7 @@ void TVornETQPpla::Barras(TVornETQSaida& aSaida, TVornETQOrientacao aOrientacao,
     p = Digitos(p, static_cast<uint32_t>(altura), 3);
     p = Coordenadas(p, aVertical, aHorizontal);
     // At most 255 bytes of the code.
-    char* const fim = p + 255;
-    aTexto.ParaCadaByte(SemControles(*aTexto.Tabela), [&](char c) {
-        if (p < fim) *p++ = c;
-    });
-    aSaida.Avancar(p);
+    aSaida.Avancar(BytesSemControles(p, aTexto, 255));
 }
 
 // ---- Writing a job straight into its buffer ------------------------------------------------------
@@ -452,10 +449,15 @@ std::string TVornETQPpla::ComandoImprimirCaixa(int32_t aVertical, int32_t aHoriz
     return r.Retirar();
 }
 
-void TVornETQPpla::LinhaOuCaixa(TVornETQSaida& aSaida, char aTipo, int32_t aVertical, int32_t aHorizontal,
-                                int32_t aLargura, int32_t aAltura, const int32_t* aEspessuras) {
-    char r[32];
-    char* p = Coordenadas(r, aVertical, aHorizontal);
+[[gnu::always_inline]] inline void TVornETQPpla::LinhaOuCaixa(TVornETQSaida& aSaida, char aTipo,
+                                                              int32_t aVertical, int32_t aHorizontal,
+                                                              int32_t aLargura, int32_t aAltura,
+                                                              const int32_t* aEspessuras) {
+    // Written in the room past the end: a value out of range fails before any of it counts.
+    char* p = aSaida.Reservar(7 + 8 + 1 + 12);
+    // PrefixoComandoLinhaECaixa(orNormal).
+    std::memcpy(p, "1X11000", 7);
+    p = Coordenadas(p + 7, aVertical, aHorizontal);
     *p++ = aTipo;
     // Width then height, then for a box the horizontal and the vertical thickness, 3 digits each.
     if (aLargura < 0 || aLargura > 999) Falhar("Largura deve ser de 0 a 999");
@@ -467,9 +469,7 @@ void TVornETQPpla::LinhaOuCaixa(TVornETQSaida& aSaida, char aTipo, int32_t aVert
         if (vertical < 0 || vertical > 999) Falhar("Espessura Vertical deve ser de 0 a 999");
         p = Digitos(Digitos(p, static_cast<uint32_t>(horizontal), 3), static_cast<uint32_t>(vertical), 3);
     }
-    // PrefixoComandoLinhaECaixa(orNormal).
-    aSaida.Texto("1X11000");
-    aSaida.Texto(std::string_view(r, static_cast<size_t>(p - r)));
+    aSaida.Avancar(p);
 }
 
 std::string TVornETQPpla::ComandoImprimirImagem(int32_t aMultImagem, int32_t aVertical, int32_t aHorizontal,

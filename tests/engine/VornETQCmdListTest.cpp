@@ -145,3 +145,58 @@ TEST(ListaDeComandos, PiecesOfAJobThatTheWriterRewritesWhole) {
     EXPECT_FALSE(pecas.empty());
     EXPECT_BYTES_EQ(pecas + partes.Enviados[0], unico.Enviados[0]);
 }
+
+// A long list, its entries short and long, read back after every kind of change against a plain
+// list of the same entries.
+TEST(ListaDeComandos, ALongListOfShortAndLongEntriesReadsAsGivenAfterEveryChange) {
+    for (const std::string quebra : {"\r", "\r\n"}) {
+        SCOPED_TRACE("line end " + ShowBytes(quebra));
+        TVornETQCmdList l;
+        l.SetQuebra(quebra);
+        std::vector<std::string> modelo;
+        const auto conferir = [&](const char* depois) {
+            SCOPED_TRACE(depois);
+            ASSERT_EQ(l.Count(), static_cast<int>(modelo.size()));
+            EXPECT_EQ(Entradas(l), modelo);
+            std::string texto;
+            for (const std::string& e : modelo)
+                texto += e + "\r\n";
+            EXPECT_EQ(l.Text(), texto);
+            EXPECT_EQ(std::string(l.Bytes()), Trocar(texto, quebra));
+        };
+        // Short entries and some of 252 bytes and more, some of them of two lines.
+        uint32_t semente = 7;
+        for (int i = 0; i < 300; ++i) {
+            semente = semente * 1103515245u + 12345u;
+            const size_t n = i % 37 == 0   ? 252 + (semente >> 16) % 8
+                             : i % 53 == 0 ? 1000
+                                           : 1 + (semente >> 16) % 40;
+            std::string e(n, static_cast<char>('a' + i % 26));
+            if (i % 11 == 0) e.replace(n / 2, 0, "\r\n");
+            l.Add(e);
+            modelo.push_back(e);
+        }
+        conferir("adding");
+        l.Insert(0, std::string(300, 'I'));
+        modelo.insert(modelo.begin(), std::string(300, 'I'));
+        l.Insert(130, "meio");
+        modelo.insert(modelo.begin() + 130, "meio");
+        conferir("inserting");
+        l.Delete(64);
+        modelo.erase(modelo.begin() + 64);
+        l.Delete(static_cast<int>(modelo.size()) - 1);
+        modelo.pop_back();
+        conferir("deleting");
+        const TVornETQCmdList::TMarca marca = l.Marca();
+        const std::vector<std::string> antes = modelo;
+        for (int i = 0; i < 70; ++i)
+            l.Add(std::string(i % 2 ? 260 : 3, 'z'));
+        l.VoltarA(marca);
+        modelo = antes;
+        conferir("going back to a mark");
+        l.Add(std::string(400, 'U'));
+        l.MoverUltimaParaOInicio();
+        modelo.insert(modelo.begin(), std::string(400, 'U'));
+        conferir("moving the last entry to the head");
+    }
+}

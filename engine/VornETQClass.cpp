@@ -300,12 +300,15 @@ void TVornETQClass::EscreverGuardado(TVornETQSaida& aSaida, TTextoGuardado& aGua
         TVornETQSaida escrito(aSaida.Quebra(), aSaida.ConverteQuebras());
         escrito.ComQuebras(aGuardado.Texto);
         aGuardado.Escrito = escrito.Retirar();
+        aGuardado.TamanhoEscrito = aGuardado.Escrito.size();
+        // Padded to whole blocks, so that it is copied a block at a time.
+        aGuardado.Escrito.resize((aGuardado.TamanhoEscrito + 15) / 16 * 16);
         const std::string_view q = aSaida.Quebra();
         aGuardado.TamanhoQuebra = static_cast<uint8_t>(q.size());
         std::copy(q.begin(), q.end(), aGuardado.QuebraEscrita);
         aGuardado.Convertido = aSaida.ConverteQuebras();
     }
-    aSaida.Texto(aGuardado.Escrito);
+    aSaida.Blocos(aGuardado.Escrito, aGuardado.TamanhoEscrito);
 }
 
 void TVornETQClass::PrepararIniciarEtiqueta() {

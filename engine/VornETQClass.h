@@ -423,6 +423,8 @@ private:
         int32_t Copias = 0, Avanco = 0;
         std::string Texto;
         std::string Escrito;
+        // Escrito's bytes: the rest is padding.
+        size_t TamanhoEscrito = 0;
         // The line end of the output Escrito was written for; 0 for none yet.
         char QuebraEscrita[2] = {0, 0};
         uint8_t TamanhoQuebra = 0;

@@ -44,6 +44,14 @@ public:
         std::memcpy(Reservar(N - 1), s, N - 1);
         fTamanho += N - 1;
     }
+    // The first n bytes of Blocos, whose size is a multiple of 16 (n or more): copied 16 bytes at a
+    // time into the room past the end, which takes what lies beyond n as scratch.
+    void Blocos(std::string_view Blocos, size_t n) {
+        char* p = Reservar(Blocos.size());
+        for (size_t i = 0; i < Blocos.size(); i += 16)
+            std::memcpy(p + i, Blocos.data() + i, 16);
+        fTamanho += n;
+    }
     void Caractere(char c) {
         *Reservar(1) = c;
         ++fTamanho;

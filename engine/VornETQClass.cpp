@@ -398,11 +398,10 @@ const TVornETQClass::TSemControles& TVornETQClass::NovaSemControles(const TVornT
     return t;
 }
 
-char* TVornETQClass::BytesSemControles(char* p, const TVornTextoImpressora& aTexto, size_t aMaximo) {
-    const TSemControles& t = SemControlesDe(*aTexto.Tabela);
-    if (aMaximo >= aTexto.Texto.size()) return aTexto.Escrever(p, t.Tabela, t.AsciiIgual);
+char* TVornETQClass::BytesAte(char* p, const TVornTextoImpressora& aTexto, const TVornTabelaAnsi& aTabela,
+                              size_t aMaximo) {
     char* const limite = p + aMaximo;
-    aTexto.ParaCadaByte(t.Tabela, [&](char c) {
+    aTexto.ParaCadaByte(aTabela, [&](char c) {
         if (p != limite) *p++ = c;
     });
     return p;

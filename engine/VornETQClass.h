@@ -366,7 +366,11 @@ protected:
     // The bytes of aTexto through SemControles(*aTexto.Tabela), at most aMaximo of them, written at p
     // (which has room for them); returns the end. A run of printable ASCII that the table keeps as
     // it is (as every code page does) is copied eight bytes at a time.
-    char* BytesSemControles(char* p, const TVornTextoImpressora& aTexto, size_t aMaximo = SIZE_MAX);
+    char* BytesSemControles(char* p, const TVornTextoImpressora& aTexto, size_t aMaximo = SIZE_MAX) {
+        const TSemControles& t = SemControlesDe(*aTexto.Tabela);
+        if (aMaximo >= aTexto.Texto.size()) return aTexto.Escrever(p, t.Tabela, t.AsciiIgual);
+        return BytesAte(p, aTexto, t.Tabela, aMaximo);
+    }
     // Dots per millimetre at DPI, computed as ConverterUnidade computes it.
     double PontosPorMilimetro() const {
         constexpr double k203 = 203.0 / 2.54 / 10.0, k300 = 300.0 / 2.54 / 10.0, k600 = 600.0 / 2.54 / 10.0;
@@ -451,6 +455,9 @@ private:
         return NovaSemControles(ATabela);
     }
     const TSemControles& NovaSemControles(const TVornTabelaAnsi& ATabela);
+    // BytesSemControles of a text that may give more than aMaximo bytes.
+    static char* BytesAte(char* p, const TVornTextoImpressora& aTexto, const TVornTabelaAnsi& aTabela,
+                          size_t aMaximo);
     std::array<TSemControles, 4> fSemControles{};
     size_t fProximaSemControles = 0;
 };

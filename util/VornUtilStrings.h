@@ -89,14 +89,18 @@ struct TVornTextoImpressora {
         const auto* const fim = s + Texto.size();
         const auto escrever = [&p](char c) { *p++ = c; };
         while (s < fim) {
-            uint64_t w;
-            if (AAsciiIgual && fim - s >= 8 && (std::memcpy(&w, s, 8), AsciiImprimivel(w))) {
-                std::memcpy(p, s, 8);
-                p += 8;
-                s += 8;
-            } else {
-                s = UmCaractere(s, fim, ATabela, escrever);
+            if (AAsciiIgual) {
+                uint64_t w;
+                while (fim - s >= 8 && (std::memcpy(&w, s, 8), AsciiImprimivel(w))) {
+                    std::memcpy(p, s, 8);
+                    p += 8;
+                    s += 8;
+                }
             }
+            // The next eight bytes (or the last few) one character at a time.
+            const uint8_t* const ate = fim - s > 8 ? s + 8 : fim;
+            while (s < ate)
+                s = UmCaractere(s, fim, ATabela, escrever);
         }
         return p;
     }

@@ -4,6 +4,8 @@
 // window, so that the sender has to wait for it), and may reset its first connection after so many
 // bytes, as a printer that is switched off in the middle of a job.
 
+#include "tests/support/Escuta.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -27,17 +29,7 @@ public:
     };
 
     explicit TImpressoraTCP(TOpcoes Opcoes) : fOpcoes(Opcoes) {
-        fEscuta = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const int buffer = 4096;
-        setsockopt(fEscuta, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fEscuta, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fEscuta, 4);
-        socklen_t len = sizeof a;
-        getsockname(fEscuta, reinterpret_cast<sockaddr*>(&a), &len);
-        fPorta = ntohs(a.sin_port);
+        fEscuta = Escutar(4, fPorta, 4096);
         fThread = std::thread([this] { Atender(); });
     }
     ~TImpressoraTCP() {

@@ -19,6 +19,7 @@
 
 #include "TransportSupport.h"
 #include "device/VornDevice.h"
+#include "tests/support/Escuta.h"
 
 using namespace transporte_teste;
 
@@ -84,17 +85,7 @@ private:
 class TConexaoTCPLenta : public TImpressoraLenta {
 public:
     TConexaoTCPLenta() {
-        fEscuta = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const int buffer = 4096; // a small receive window: the sender waits for the reader
-        setsockopt(fEscuta, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fEscuta, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fEscuta, 1);
-        socklen_t len = sizeof a;
-        getsockname(fEscuta, reinterpret_cast<sockaddr*>(&a), &len);
-        fPorta = ntohs(a.sin_port);
+        fEscuta = Escutar(1, fPorta, 4096); // a small receive window: the sender waits for the reader
         fLeitor = std::thread([this] {
             pollfd p{fEscuta, POLLIN, 0};
             if (poll(&p, 1, 5000) <= 0) return;

@@ -15,27 +15,12 @@
 #include "device/VornDevice.h"
 #include "device/VornDeviceText.h"
 #include "tests/support/Arquivos.h"
+#include "tests/support/Escuta.h"
 #include "tests/support/Jobs.h"
 
 using ::testing::HasSubstr;
 
 namespace {
-
-// A listening socket on 127.0.0.1 and a port the kernel picks; with `buffer`, the receive buffer its
-// connections get (set before listen, so that the window offered to the peer starts that small).
-int Escutar(int fila, int& porta, int buffer = 0) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (buffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd, fila);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    porta = ntohs(a.sin_port);
-    return fd;
-}
 
 // A printer stand-in: accepts one connection, optionally answers the first request, then reads everything
 // until the peer closes (or, with `fecharApos`, closes after that many bytes; with `semLer`, never reads).

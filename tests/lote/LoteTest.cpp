@@ -6,6 +6,7 @@
 #include "tests/app/Caixas.h"
 #include "tests/app/JanelaPrincipal.h"
 #include "tests/engine/ShowBytes.h"
+#include "tests/support/Escuta.h"
 #include "tests/support/LojaTeste.h"
 #include "tools/lote/VornLoteOpcoes.h"
 #include "tools/lote/VornLoteProgresso.h"
@@ -73,18 +74,8 @@ const std::vector<std::pair<int, int>> kSolicitacoesDaLoja = {{1, 5}, {3, 1},  {
 class TOuvinte {
 public:
     explicit TOuvinte(int BufferRecepcao = 0) {
-        fSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         // A small receive window: a printer that does not read stops the sender soon.
-        if (BufferRecepcao > 0)
-            ::setsockopt(fSocket, SOL_SOCKET, SO_RCVBUF, &BufferRecepcao, sizeof BufferRecepcao);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fSocket, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fSocket, 4);
-        socklen_t n = sizeof a;
-        ::getsockname(fSocket, reinterpret_cast<sockaddr*>(&a), &n);
-        fPorta = ntohs(a.sin_port);
+        fSocket = Escutar(4, fPorta, BufferRecepcao);
     }
     ~TOuvinte() { ::close(fSocket); }
     QString Porta() const { return QStringLiteral("TCP:127.0.0.1:%1").arg(fPorta); }

@@ -9,11 +9,14 @@
 //   buffer: each command formatted from its values (millimetres to dots, numbers in decimal), the
 //   description narrowed to code page 850 through a table that glibc's iconv fills, the fields
 //   escaped or quoted as the language wants; a label's opening and closing commands, which follow
-//   from the settings alone, written once and copied for every label.
+//   from the settings alone, written once and copied for every label. Its buffer's pages are
+//   handled as the component's are: once the job passes 256 KB, the next 256 KB are made resident
+//   in one call before they are written (the first 256 KB come page by page, for both).
 //
 // The test tests/engine/VornETQFormatadorTest.cpp checks that both give the same bytes.
 
 #include "engine/VornETQ.h"
+#include "util/VornUtilMemoria.h"
 
 #include <iconv.h>
 
@@ -356,7 +359,15 @@ inline std::string FormatarJob(TVornETQModelo modelo, int64_t etiquetas) {
 
     char texto[256];
     char buf[32];
+    constexpr size_t kPasso = 256 * 1024;
+    size_t residente = kPasso;
     for (int64_t i = 0; i < etiquetas; ++i) {
+        // A label is well under 4 KB: the step ahead is resident before the label can reach it.
+        if (job.size() + 4096 > residente && residente < job.capacity()) {
+            const size_t ate = std::min(residente + kPasso, job.capacity());
+            TornarResidente(job.data() + residente, job.data() + ate);
+            residente = ate;
+        }
         const TProduto& produto = produtos[static_cast<size_t>(i) % produtos.size()];
         const std::string_view descricao(texto,
                                          static_cast<size_t>(Para850(texto, produto.descricao) - texto));

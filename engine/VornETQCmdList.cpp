@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "util/VornUtilMemoria.h"
 #include "util/VornUtilStrings.h"
 
 // ---- TVornETQSaida ------------------------------------------------------------------------------
@@ -44,18 +45,6 @@ void TVornETQSaida::ComQuebras(std::string_view s) {
 }
 
 namespace {
-
-// Makes the whole memory pages from De to Ate resident and writable at once, which the system does
-// far more cheaply than page by page on their first writes; nothing when it cannot (the pages then
-// come as they are written).
-void Residente(const void* De, const void* Ate) {
-    const auto pagina = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t de = (reinterpret_cast<uintptr_t>(De) + pagina - 1) & ~(pagina - 1);
-    const uintptr_t ate = reinterpret_cast<uintptr_t>(Ate) & ~(pagina - 1);
-#ifdef MADV_POPULATE_WRITE
-    if (ate > de) madvise(reinterpret_cast<void*>(de), ate - de, MADV_POPULATE_WRITE);
-#endif
-}
 
 // Gives the memory pages of a buffer back to the system as its bytes stop being needed (they read
 // as zeros afterwards), whole pages only.
@@ -94,7 +83,7 @@ void TVornETQSaida::Crescer(size_t n) {
         Realocar(std::max(tamanho, capacidade < kLonga ? 2 * capacidade : std::max(kSalto, 8 * capacidade)));
     }
     // A long run's next step is made resident in one call rather than page by page as it is written.
-    if (fDados.size() >= 256 * 1024) Residente(fDados.data() + fDados.size(), fDados.data() + tamanho);
+    if (fDados.size() >= 256 * 1024) TornarResidente(fDados.data() + fDados.size(), fDados.data() + tamanho);
     fDados.resize(tamanho);
 }
 
@@ -151,7 +140,7 @@ void TVornETQPosicoes::Crescer() {
     constexpr size_t kPasso = 64 * 1024;
     if (fCapacidade < fReserva) {
         const size_t limite = std::min(fReserva, fCapacidade + kPasso);
-        Residente(fDados.get() + fCapacidade, fDados.get() + limite);
+        TornarResidente(fDados.get() + fCapacidade, fDados.get() + limite);
         fCapacidade = limite;
         return;
     }
@@ -170,7 +159,7 @@ void TVornETQPosicoes::Crescer() {
     fCapacidade = reserva;
     if (reserva >= kGrande) {
         fCapacidade = n + kPasso;
-        Residente(fDados.get() + n, fDados.get() + fCapacidade);
+        TornarResidente(fDados.get() + n, fDados.get() + fCapacidade);
     }
 }
 

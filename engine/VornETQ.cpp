@@ -194,6 +194,20 @@ void TVornETQ::IniciarEtiqueta() {
     if (LogLigado()) GravarLogDe(*this, [] { return std::string("- IniciarEtiqueta"); });
     AtivarSeNecessario();
 
+    // The usual case in a run: the label before is finished and the settings have not changed, so
+    // its closing text and this label's opening text are the ones kept from the label before.
+    if (fsEtqFinalizada) {
+        if (const auto* m = fsETQ->MolduraEntreEtiquetas(fsListaCmd->Saida(), fsCopias, fsAvancoEtq)) {
+            fsListaCmd->AcrescentarDuas(m->Blocos, m->Tamanho, m->TamanhoFecho);
+            fsEtqInicializada = true;
+            fsEtqFinalizada = false;
+            fsEtqRetirada = false;
+            fsCopias = 1;
+            fsAvancoEtq = 0;
+            return;
+        }
+    }
+
     // The opening text is built and checked before anything of the label is written.
     fsETQ->PrepararIniciarEtiqueta();
     const bool primeira = !fsEtqInicializada && !fsEtqFinalizada && !fsEtqRetirada;

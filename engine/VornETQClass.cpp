@@ -307,6 +307,7 @@ void TVornETQClass::EscreverGuardado(TVornETQSaida& aSaida, TTextoGuardado& aGua
         aGuardado.TamanhoQuebra = static_cast<uint8_t>(q.size());
         std::copy(q.begin(), q.end(), aGuardado.QuebraEscrita);
         aGuardado.Convertido = aSaida.ConverteQuebras();
+        ++fVersaoGuardados;
     }
     aSaida.Blocos(aGuardado.Escrito, aGuardado.TamanhoEscrito);
 }
@@ -316,10 +317,33 @@ void TVornETQClass::PrepararIniciarEtiqueta() {
     if (guardar && fAbertura.Valido && ConfiguracaoIgual(fAbertura.Config)) return;
     const TConfiguracao config = Configuracao();
     fAbertura.Valido = false;
+    ++fVersaoGuardados;
     fAbertura.Texto = ComandosIniciarEtiqueta();
     fAbertura.TamanhoQuebra = 0;
     fAbertura.Config = config;
     fAbertura.Valido = guardar;
+}
+
+const TVornETQClass::TMoldura* TVornETQClass::MontarMoldura(const TVornETQSaida& aSaida) {
+    // Both texts must be what the settings give now, written for this output, and not empty (an
+    // empty text is no entry at all).
+    if (!(fFecho.Config == fAbertura.Config && fFecho.EscritoPara(aSaida) && fAbertura.EscritoPara(aSaida) &&
+          fFecho.TamanhoEscrito > 0 && fAbertura.TamanhoEscrito > 0))
+        return nullptr;
+    const std::string_view q = aSaida.Quebra();
+    std::string& b = fMoldura.Blocos;
+    b.assign(fFecho.Escrito, 0, fFecho.TamanhoEscrito);
+    b.append(q);
+    fMoldura.TamanhoFecho = b.size();
+    b.append(fAbertura.Escrito, 0, fAbertura.TamanhoEscrito);
+    b.append(q);
+    fMoldura.Tamanho = b.size();
+    b.resize((b.size() + 15) / 16 * 16);
+    fMolduraQuebra.TamanhoQuebra = static_cast<uint8_t>(q.size());
+    std::copy(q.begin(), q.end(), fMolduraQuebra.QuebraEscrita);
+    fMolduraQuebra.Convertido = aSaida.ConverteQuebras();
+    fMolduraVersao = fVersaoGuardados;
+    return &fMoldura;
 }
 
 void TVornETQClass::EscreverIniciarEtiqueta(TVornETQSaida& aSaida) {
@@ -332,6 +356,7 @@ void TVornETQClass::EscreverFinalizarEtiqueta(TVornETQSaida& aSaida, int32_t Num
           ConfiguracaoIgual(fFecho.Config))) {
         const TConfiguracao config = Configuracao();
         fFecho.Valido = false;
+        ++fVersaoGuardados;
         fFecho.Texto = ComandosFinalizarEtiqueta(NumCopias, aAvancoEtq);
         fFecho.TamanhoQuebra = 0;
         fFecho.Config = config;

@@ -180,6 +180,28 @@ public:
     virtual void PrepararIniciarEtiqueta();
     virtual void EscreverIniciarEtiqueta(TVornETQSaida& aSaida);
     virtual void EscreverFinalizarEtiqueta(TVornETQSaida& aSaida, int32_t NumCopias, int32_t aAvancoEtq);
+    // Between two labels of a run: the closing text of the label just finished (NumCopias,
+    // aAvancoEtq) followed by the opening text of the next, each with the line end of aSaida, exactly
+    // as EscreverFinalizarEtiqueta then PrepararIniciarEtiqueta and EscreverIniciarEtiqueta would
+    // write them. Given only while both texts are kept and follow from the settings as they are now,
+    // and both were last written for such an output; otherwise nullptr, and the caller goes through
+    // those three operations (which keep the texts again for the next label).
+    struct TMoldura {
+        // Both texts, each with its line end, padded to whole blocks of 16 bytes.
+        std::string Blocos;
+        size_t Tamanho = 0;
+        // The closing text's bytes, its line end included: the opening text begins there.
+        size_t TamanhoFecho = 0;
+    };
+    const TMoldura* MolduraEntreEtiquetas(const TVornETQSaida& aSaida, int32_t NumCopias,
+                                          int32_t aAvancoEtq) {
+        if (!(fFecho.Valido && fAbertura.Valido && fFecho.Copias == NumCopias &&
+              fFecho.Avanco == aAvancoEtq && ConfiguracaoIgual(fAbertura.Config)))
+            return nullptr;
+        if (fMolduraVersao != fVersaoGuardados || !fMolduraQuebra.EscritoPara(aSaida))
+            return MontarMoldura(aSaida);
+        return &fMoldura;
+    }
     // aTexto: the text with the table that gives the bytes the Comando operation takes (a drawn
     // text's table is its code page's, a bar code's the host ANSI code page's, whose operation takes
     // the text itself); aFonte and aTipoBarras as their operations take them.
@@ -439,9 +461,16 @@ private:
                    (q.size() < 2 || QuebraEscrita[1] == q[1]) && Convertido == s.ConverteQuebras();
         }
     };
-    static void EscreverGuardado(TVornETQSaida& aSaida, TTextoGuardado& aGuardado);
+    void EscreverGuardado(TVornETQSaida& aSaida, TTextoGuardado& aGuardado);
+    const TMoldura* MontarMoldura(const TVornETQSaida& aSaida);
 
     TTextoGuardado fAbertura, fFecho;
+    // Counts the changes of fAbertura and fFecho (their texts or the bytes written of them): fMoldura
+    // holds both as they were at fMolduraVersao, written for the output fMolduraQuebra describes.
+    uint64_t fVersaoGuardados = 1;
+    uint64_t fMolduraVersao = 0;
+    TMoldura fMoldura;
+    TTextoGuardado fMolduraQuebra;
     mutable int8_t fDaClasse = -1;
     struct TSemControles {
         const TVornTabelaAnsi* Origem = nullptr;

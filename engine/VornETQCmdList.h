@@ -265,6 +265,8 @@ public:
 
     // An entry written in place: the writer writes into Saida, then Concluir makes what it wrote
     // an entry (nothing when it wrote nothing) and Descartar drops it.
+    // The output the entries are written to (its line end).
+    const TVornETQSaida& Saida() const { return fSaida; }
     TVornETQSaida& IniciarEntrada() {
         fInicioEntrada = fSaida.Tamanho();
         return fSaida;
@@ -275,6 +277,14 @@ public:
         Registrar(fInicioEntrada);
     }
     void DescartarEntrada() { fSaida.Truncar(fInicioEntrada); }
+    // Two entries at once, already written as the output takes them (each with its line end): the
+    // first Tamanho bytes of Blocos (whole blocks of 16 bytes), the second entry beginning at Segunda.
+    void AcrescentarDuas(std::string_view Blocos, size_t Tamanho, size_t Segunda) {
+        const size_t inicio = fSaida.Tamanho();
+        fSaida.Blocos(Blocos, Tamanho);
+        Registrar(inicio);
+        Registrar(inicio + Segunda);
+    }
     // Moves the last entry to the head of the list.
     void MoverUltimaParaOInicio();
 

@@ -83,6 +83,37 @@ TEST(EscritaDireta, ADerivedWriterThatReplacesNothingWritesTheSameJob) {
     }
 }
 
+// A run whose labels mostly repeat, so that a label's closing text and the next one's opening text
+// are the ones kept from the label before, with settings, copies and advance changing between some
+// labels: every change reaches the next label's texts, as with the derived writer.
+TEST(EscritaDireta, KeptLabelTextsFollowEveryChangeBetweenLabels) {
+    const auto job = [](TVornETQ& etq, TVornETQModelo modelo) {
+        std::string job;
+        etq.SetModelo(modelo);
+        etq.SetUnidade(etqMilimetros);
+        etq.SetPorta("DLL");
+        etq.Device().SetHookEnviaString([&](const std::string& s) { job = s; });
+        for (int i = 0; i < 10; ++i) {
+            if (i == 3) etq.SetTemperatura(12);
+            if (i == 5) etq.SetPaginaDeCodigo(pce850);
+            if (i == 7) etq.SetLimparMemoria(!etq.LimparMemoria());
+            etq.IniciarEtiqueta();
+            etq.ImprimirTexto(orNormal, 2, 1, 1, 3, 4, "Nº " + std::to_string(i), 0, false);
+            etq.FinalizarEtiqueta(i == 4 ? 2 : 1, i == 8 ? 30 : 0);
+        }
+        etq.Imprimir(1, 0);
+        return job;
+    };
+    for (TVornETQModelo modelo : {etqPpla, etqZPLII, etqEpl2, etqEscLabel}) {
+        SCOPED_TRACE(std::string(EnumName(modelo)));
+        TVornETQ proprio;
+        TComDerivado derivado;
+        const std::string esperado = job(derivado, modelo);
+        EXPECT_FALSE(esperado.empty());
+        EXPECT_BYTES_EQ(job(proprio, modelo), esperado);
+    }
+}
+
 // Dots from any unit at any resolution, with the factor of the unit worked out once: the same
 // rounding (half to even, saturated) as the general conversion, for every value of a wide sweep and
 // at the ends of the range.

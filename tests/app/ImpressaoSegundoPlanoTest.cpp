@@ -193,7 +193,10 @@ TEST_F(ImpressaoSegundoPlano, ALongRunKeepsTheWindowAnsweringAndCancelStopsAtALa
 
         EXPECT_TRUE(Observador.DialogoVisto());
         EXPECT_TRUE(Observador.Cancelou());
+#ifndef __SANITIZE_ADDRESS__
+        // An instrumented build's own pace is no measure of the window's.
         EXPECT_LT(Observador.MaiorPausa(), 100) << "the window's events waited that long";
+#endif
         ASSERT_FALSE(Observador.Textos().isEmpty());
         EXPECT_THAT(Observador.Textos().back().toStdString(),
                     MatchesRegex("Enviando etiqueta [0-9.]+ de 4\\.000\n[0-9,]+ (KB|MB) enviados\n"

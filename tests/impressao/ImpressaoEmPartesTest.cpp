@@ -102,6 +102,11 @@ TEST(ImpressaoEmPartes, ALongRunSendsTheOneJobsBytesInPartsAndItsRestFromAnyLabe
 }
 
 TEST(ImpressaoEmPartes, AMillionLabelRunsInFlatMemory) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's shadow memory and quarantine are no measure of the run's own, and a million
+    // instrumented labels take minutes.
+    GTEST_SKIP() << "memory bound not measured under AddressSanitizer";
+#endif
     // In a fresh process, so that nothing of this one counts. Before, the expanded per-label table
     // alone took about 100 MB and the job three times its size.
     int canal[2];

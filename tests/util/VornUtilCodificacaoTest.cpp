@@ -105,8 +105,7 @@ TEST(CodificacaoDeTexto, OnePassEqualsNarrowingThenTranslating) {
                     "b\xC3"
                     "c\xC0\xAF"
                     "d\xED\xA0\x80"
-                    "e\xF4\x90\x80\x80",
-                    21),
+                    "e\xF4\x90\x80\x80"),
         std::string("\x00\x01\x02\x1B\x7F\r\n\t", 8),
         "\xC2\x81\xC2\x8D\xC2\x9D\xC2\x85",
         "",

@@ -29,52 +29,19 @@ porta_livre() {
   return 1
 }
 
-export VORN_CUPS_REMOTO_SAIDA="$D/gondola.prn"
-IMPRESSORA=
-for _ in $(seq 1 50); do
-  p=$(porta_livre)
-  socat -u "TCP-LISTEN:$p,bind=127.0.0.1,reuseaddr,fork" "OPEN:$VORN_CUPS_REMOTO_SAIDA,creat,append" \
-    >/dev/null 2>&1 &
-  pid=$!
-  sleep 0.1
-  if kill -0 "$pid" 2>/dev/null; then PIDS+=("$pid"); IMPRESSORA=$p; break; fi
-  wait "$pid" 2>/dev/null || true
-done
-[ -n "$IMPRESSORA" ] || { echo "com-cups-remoto: no free port for the printer" >&2; exit 1; }
+# shellcheck source=scripts/cups-privado.sh
+. "$(dirname "$0")/cups-privado.sh"
 
-mkdir -p "$D/conf/ppd" "$D/spool/tmp" "$D/cache" "$D/state" "$D/log"
-cat >"$D/conf/cups-files.conf" <<CONF
-ServerRoot $D/conf
-RequestRoot $D/spool
-TempDir $D/spool/tmp
-CacheDir $D/cache
-StateDir $D/state
-AccessLog $D/log/access_log
-ErrorLog $D/log/error_log
-PageLog $D/log/page_log
-Printcap $D/printcap
-CONF
+export VORN_CUPS_REMOTO_SAIDA="$D/gondola.prn"
+ouvinte "$VORN_CUPS_REMOTO_SAIDA"
+IMPRESSORA=$PORTA
+
+cups_pastas
 
 SERVIDOR=
 for _ in $(seq 1 20); do
   p=$(porta_livre)
-  cat >"$D/conf/cupsd.conf" <<CONF
-Listen 127.0.0.1:$p
-ServerAlias *
-LogLevel warn
-Browsing No
-WebInterface No
-DefaultAuthType None
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-CONF
+  cups_conf "Listen 127.0.0.1:$p" "ServerAlias *"
   cupsd -f -c "$D/conf/cupsd.conf" -s "$D/conf/cups-files.conf" >"$D/log/cupsd.out" 2>&1 &
   pid=$!
   for _ in $(seq 1 100); do

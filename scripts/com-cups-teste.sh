@@ -20,54 +20,11 @@ parar() {
 }
 trap parar EXIT
 
-# A listener on a free loopback port that appends each connection's bytes to a file; prints the port.
-ouvinte() {
-  local arquivo=$1 porta
-  for _ in $(seq 1 50); do
-    porta=$((20000 + RANDOM % 40000))
-    socat -u "TCP-LISTEN:$porta,bind=127.0.0.1,reuseaddr,fork" "OPEN:$arquivo,creat,append" \
-      >/dev/null 2>&1 &
-    local pid=$!
-    sleep 0.1
-    if kill -0 "$pid" 2>/dev/null; then
-      PIDS+=("$pid")
-      PORTA=$porta
-      return 0
-    fi
-    wait "$pid" 2>/dev/null || true
-  done
-  echo "com-cups-teste: no free port for a listener" >&2
-  return 1
-}
+# shellcheck source=scripts/cups-privado.sh
+. "$(dirname "$0")/cups-privado.sh"
 
-mkdir -p "$D/conf/ppd" "$D/spool/tmp" "$D/cache" "$D/state" "$D/log"
-cat >"$D/conf/cupsd.conf" <<CONF
-Listen $D/cups.sock
-LogLevel warn
-Browsing No
-WebInterface No
-DefaultAuthType None
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-CONF
-cat >"$D/conf/cups-files.conf" <<CONF
-ServerRoot $D/conf
-RequestRoot $D/spool
-TempDir $D/spool/tmp
-CacheDir $D/cache
-StateDir $D/state
-AccessLog $D/log/access_log
-ErrorLog $D/log/error_log
-PageLog $D/log/page_log
-Printcap $D/printcap
-CONF
+cups_pastas
+cups_conf "Listen $D/cups.sock"
 
 cupsd -f -c "$D/conf/cupsd.conf" -s "$D/conf/cups-files.conf" >"$D/log/cupsd.out" 2>&1 &
 PIDS+=($!)
